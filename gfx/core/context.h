@@ -1,0 +1,78 @@
+// The drawing context, coordinate conversion, colour conversion, the counted
+// framebuffer lock and the depth routines that every primitive goes through.
+//
+// The drawing protocol of every primitive:
+//   1. current_context(); return when no graphics mode is active.
+//   2. bind_target(ctx, image).
+//   3. Resolve the colour (context colour or convert_color), then
+//      choose_pixel_routines(ctx, colour).
+//   4. resolve_relative(), then to_device() for each point.
+//   5. Clip against the view; return before locking when nothing is visible.
+//   6. lock_screen(); write through ctx->rows and the chosen routines.
+//   7. Mark the touched rows dirty when drawing on the visible page.
+//   8. unlock_screen().
+#pragma once
+
+#include <cstdint>
+
+#include "vq/state.h"
+
+// The process-wide depth routine set for the depth of the bound target.
+struct DepthRoutines {
+    GfxPlotFn plot;
+    GfxPlotFn plot_blend;
+    GfxReadPixelFn read_pixel;
+    GfxFillSpanFn fill_span;
+    GfxFillSpanFn fill_span_blend;
+    void (*fill_bytes)(uint8_t *address, uint8_t value, int n);
+    void (*copy_bytes)(uint8_t *destination, const uint8_t *source, int n);
+    GfxFillSpanFn fill_pixels;
+    void (*copy_pixels)(uint8_t *destination, const uint8_t *source, int n);
+};
+
+extern DepthRoutines depth_routines;
+
+// Forces the plain (non-SIMD) routine family; for tests and benchmarks that
+// prove both families identical.
+void pixel_force_plain(bool plain);
+
+void bind_target(GfxContext *ctx, void *image);
+void choose_pixel_routines(GfxContext *ctx, uint32_t colour);
+void install_depth_routines(int bytes_per_pixel);
+
+// Resolves relative coordinates by the coordinate mode (flags & 7) and
+// updates the last point. x2/y2 may be null when there is one point.
+void resolve_relative(GfxContext *ctx, uint32_t mode, float *x1, float *y1, float *x2, float *y2);
+
+struct DevicePoint {
+    int32_t x, y;
+};
+// User to device coordinates, rounded half away from zero. NaN, infinities
+// and values beyond the int range map to defined, far-off-screen values.
+DevicePoint to_device(const GfxContext *ctx, float x, float y);
+// Rounds half away from zero, saturating to the int32 range; NaN gives 0.
+int32_t round_to_device(double v);
+
+void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
+uint32_t convert_color(int bytes_per_pixel, uint32_t colour);
+uint32_t pack_rgb565(uint32_t rgb);
+// 5-6-5 widened to 0xFFRRGGBB, each channel's top bits repeated below.
+uint32_t expand_rgb565(uint32_t pixel);
+
+void lock_screen();
+void unlock_screen();
+
+// True when the context draws on the visible page of the screen.
+bool context_on_visible_page(const GfxContext *ctx);
+// Marks framebuffer rows first..last (inclusive, clamped to the screen)
+// dirty when the context draws on the visible page.
+void mark_rows_dirty(const GfxContext *ctx, int first, int last);
+
+// The pixel address of (x, y) in the bound target; no clipping.
+inline uint8_t *pixel_address(const GfxContext *ctx, int x, int y) {
+    return ctx->rows[y] + x * ctx->bytes_per_pixel;
+}
+
+// The blend of a 32-bit colour over a pixel: each colour channel becomes
+// D + floor((S - D) * a / 256); the alpha byte is the source's.
+uint32_t blend_pixel(uint32_t source, uint32_t destination);

@@ -1,0 +1,163 @@
+/* Vellumark runtime: read access to the graphics state, for tests and tools.
+ *
+ * The records below are the runtime's own; a program may read them through
+ * gfx_state() and current_context() but should change them only through the
+ * entry points of vq.h. */
+#ifndef VQ_STATE_H
+#define VQ_STATE_H
+
+#include <stdint.h>
+
+#include "vq/vq.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A built-in bitmap font: glyph g at g * height * ((width + 7) / 8) bytes,
+ * bit 0 of a row byte is the leftmost pixel. */
+typedef struct FontInfo {
+    int32_t width;
+    int32_t height;
+    const uint8_t *data;
+} FontInfo;
+
+/* A default palette: `count` R,G,B byte triples. */
+typedef struct DefaultPalette {
+    int32_t count;
+    const uint8_t *rgb;
+} DefaultPalette;
+
+/* One row of the table of numbered screen modes; width 0 marks a hole. */
+typedef struct ModeInfo {
+    uint16_t width;
+    uint16_t height;
+    uint8_t depth;
+    uint8_t scanline_repeat;
+    const DefaultPalette *palette;
+    const FontInfo *font;
+    uint8_t text_cols;
+    uint8_t text_rows;
+    float aspect;
+} ModeInfo;
+
+/* One graphics text cell; colours are in the target's pixel format. */
+typedef struct TextCell {
+    uint32_t character;
+    uint32_t fore;
+    uint32_t back;
+} TextCell;
+
+/* One event of the graphics event queue: a kind (EV_*) and four words. */
+typedef struct EventRecord {
+    int32_t kind;
+    int32_t word[4];
+} EventRecord;
+
+/* A display driver: a name and 13 operations; an empty slot means the driver
+ * lacks the operation and callers skip it. Operations return 0 on success
+ * and -1 on failure where they return anything. */
+typedef struct GfxDriver {
+    const char *name;
+    int (*init)(const char *title, int width, int height, int depth, int refresh_rate, int flags);
+    void (*exit)(void);
+    void (*lock)(void);
+    void (*unlock)(void);
+    void (*set_palette)(int index, int red, int green, int blue);
+    void (*wait_vsync)(void);
+    int (*get_mouse)(int *x, int *y, int *wheel, int *buttons, int *clip);
+    void (*set_mouse)(int x, int y, int cursor, int clip);
+    void (*set_window_title)(const char *title);
+    int (*set_window_pos)(int x, int y);
+    int *(*fetch_modes)(int depth, int *count);
+    void (*flip)(void);
+    void (*poll_events)(void);
+} GfxDriver;
+
+/* GfxState flag bits. */
+#define GS_LOCKED        0x1u
+#define GS_WRAP_PENDING  0x4u
+#define GS_ALPHA_DRAW    0x8u
+#define GS_HAS_MMX       0x1000000u   /* the wide (SIMD) pixel routines are in use */
+#define GS_OPENGL        0x20000000u
+
+#define GFX_EVENT_SLOTS 128
+#define GFX_KEY_DOWN_SIZE 128
+
+/* The one global graphics state, rebuilt by every graphics mode set. */
+typedef struct GfxState {
+    int32_t serial;
+    int32_t mode_num;               /* -1 for a size-based mode */
+    uint8_t **page;                 /* one framebuffer per page */
+    int32_t num_pages;
+    int32_t visible_page;
+    uint8_t *visible_buffer;
+    int32_t width, height;
+    int32_t depth;                  /* 1, 2, 4, 8, 16 or 32 */
+    int32_t bytes_per_pixel;        /* 1, 2 or 4 */
+    int32_t pitch;                  /* width * bytes_per_pixel */
+    uint32_t *reference_palette;    /* 256 entries 0x00BBGGRR */
+    uint32_t *device_palette;       /* 256 entries 0x00BBGGRR */
+    uint8_t *color_map;             /* 16 entries */
+    uint8_t *dirty;                 /* height * scanline_repeat flags */
+    const GfxDriver *driver;
+    uint32_t color_mask;
+    const DefaultPalette *default_palette;
+    int32_t scanline_repeat;
+    int32_t cursor_x, cursor_y;
+    const FontInfo *font;
+    int32_t text_cols, text_rows;
+    float aspect;
+    uint8_t *key_down;              /* 128 entries, one per scan code */
+    int32_t refresh_rate;
+    TextCell **text_cells;          /* one buffer per page */
+    EventRecord *events;            /* GFX_EVENT_SLOTS records */
+    int32_t event_read, event_write;
+    RtLock *event_lock;
+    uint32_t flags;
+    int32_t lock_count;
+} GfxState;
+
+/* GfxContext flag bits. */
+#define CF_FRESH          0x1u
+#define CF_IMAGE_TARGET   0x2u
+#define CF_WINDOW         0x4u
+#define CF_WINDOW_YDOWN   0x8u
+#define CF_VIEW_SET       0x10u
+#define CF_VIEW_ABSOLUTE  0x20u
+
+struct GfxContext;
+typedef void (*GfxPlotFn)(struct GfxContext *ctx, int x, int y, uint32_t colour);
+typedef uint32_t (*GfxReadPixelFn)(struct GfxContext *ctx, int x, int y);
+typedef void (*GfxFillSpanFn)(uint8_t *address, uint32_t colour, int n);
+
+/* The drawing context: one per process, rebuilt after every mode set. */
+typedef struct GfxContext {
+    int32_t serial;
+    int32_t work_page;
+    uint8_t **rows;
+    int32_t row_capacity;
+    int32_t bytes_per_pixel;
+    int32_t pitch;
+    void *bound_image;
+    float last_x, last_y;
+    int32_t view_left, view_top, view_width, view_height;
+    int32_t saved_view[4];
+    float win_left, win_top, win_width, win_height;
+    uint32_t fore_color, back_color;
+    GfxPlotFn plot;
+    GfxReadPixelFn read_pixel;
+    GfxFillSpanFn fill_span;
+    uint32_t flags;
+} GfxContext;
+
+/* The current graphics state, or null in text mode. */
+GfxState *gfx_state(void);
+/* The drawing context, rebuilt for the current mode when it changed. */
+GfxContext *current_context(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VQ_STATE_H */
