@@ -1,0 +1,8 @@
+// The hook table lives in the zeroed runtime block.
+#include "rt/hooks.h"
+
+namespace {
+RuntimeHooks hooks{};
+}
+
+RuntimeHooks &rt_hooks() { return hooks; }
