@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Vellumark needs on Debian 12.
+# Run as root; packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libx11-dev libxext-dev libxrandr-dev libgl-dev libpng-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+fi

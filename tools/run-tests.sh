@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test:
+# the release build with all tests (the X11 ones against a private Xvfb), the
+# ASan+UBSan build with the unit tests, the TSan build with the two-thread
+# tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+
+jobs=${JOBS:-$(nproc)}
+for preset in release asan tsan; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "== release: all tests"
+tools/with-xvfb.sh ctest --preset release -j "$jobs"
+echo "== asan: unit tests"
+ctest --preset asan -j "$jobs"
+echo "== tsan: two-thread tests"
+tools/with-xvfb.sh ctest --preset tsan -j "$jobs" --no-tests=ignore
+echo "All tests passed."
