@@ -1,0 +1,158 @@
+#include "host/x11/x11_keyboard.h"
+
+#include <cstring>
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int EVDEV_OFFSET = 8;
+constexpr int LAST_PLAIN_CODE = 88;
+
+struct EnhancedKey {
+    int evdev;
+    int scan;
+};
+
+// Input codes above 88 that the PC keyboard sends as extended set-1 codes.
+constexpr EnhancedKey enhanced_keys[] = {
+    {96, 0x1C},  {97, 0x1D},  {98, 0x35},  {99, 0x37},  {100, 0x38}, {102, 0x47},
+    {103, 0x48}, {104, 0x49}, {105, 0x4B}, {106, 0x4D}, {107, 0x4F}, {108, 0x50},
+    {109, 0x51}, {110, 0x52}, {111, 0x53}, {119, 0x45}, {125, 0x5B}, {126, 0x5C},
+    {127, 0x5D},
+};
+
+struct KeysymKey {
+    KeySym keysym;
+    int vk;
+};
+
+constexpr KeysymKey named_keys[] = {
+    {XK_BackSpace, vk::BACK},   {XK_Tab, vk::TAB},           {XK_ISO_Left_Tab, vk::TAB},
+    {XK_Return, vk::RETURN},    {XK_KP_Enter, vk::RETURN},   {XK_Pause, vk::PAUSE},
+    {XK_Caps_Lock, vk::CAPITAL}, {XK_Escape, vk::ESCAPE},    {XK_space, vk::SPACE},
+    {XK_Prior, vk::PRIOR},      {XK_Next, vk::NEXT},         {XK_End, vk::END},
+    {XK_Home, vk::HOME},        {XK_Left, vk::LEFT},         {XK_Up, vk::UP},
+    {XK_Right, vk::RIGHT},      {XK_Down, vk::DOWN},         {XK_Print, vk::SNAPSHOT},
+    {XK_Insert, vk::INSERT},    {XK_Delete, vk::DELETE_},    {XK_Super_L, vk::LWIN},
+    {XK_Super_R, vk::RWIN},     {XK_Menu, vk::APPS},         {XK_KP_Multiply, vk::MULTIPLY},
+    {XK_KP_Add, vk::ADD},       {XK_KP_Subtract, vk::SUBTRACT}, {XK_KP_Divide, vk::DIVIDE},
+    {XK_KP_Home, vk::HOME},     {XK_KP_Up, vk::UP},          {XK_KP_Prior, vk::PRIOR},
+    {XK_KP_Left, vk::LEFT},     {XK_KP_Begin, 12},           {XK_KP_Right, vk::RIGHT},
+    {XK_KP_End, vk::END},       {XK_KP_Down, vk::DOWN},      {XK_KP_Next, vk::NEXT},
+    {XK_KP_Insert, vk::INSERT}, {XK_KP_Delete, vk::DELETE_}, {XK_Num_Lock, vk::NUMLOCK},
+    {XK_Scroll_Lock, vk::SCROLL}, {XK_Shift_L, vk::SHIFT},   {XK_Shift_R, vk::SHIFT},
+    {XK_Control_L, vk::CONTROL}, {XK_Control_R, vk::CONTROL}, {XK_Alt_L, vk::MENU},
+    {XK_Alt_R, vk::MENU},       {XK_ISO_Level3_Shift, vk::MENU}, {XK_Meta_L, vk::MENU},
+    {XK_semicolon, vk::OEM_1},  {XK_equal, vk::OEM_PLUS},    {XK_comma, vk::OEM_COMMA},
+    {XK_minus, vk::OEM_MINUS},  {XK_period, vk::OEM_PERIOD}, {XK_slash, vk::OEM_2},
+    {XK_grave, vk::OEM_3},      {XK_bracketleft, vk::OEM_4}, {XK_backslash, vk::OEM_5},
+    {XK_bracketright, vk::OEM_6}, {XK_apostrophe, vk::OEM_7}, {XK_less, vk::OEM_102},
+};
+
+int vk_from_keysym(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return static_cast<int>('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
+    if (sym >= XK_F1 && sym <= XK_F24) return vk::F1 + static_cast<int>(sym - XK_F1);
+    if (sym >= XK_KP_0 && sym <= XK_KP_9) return vk::NUMPAD0 + static_cast<int>(sym - XK_KP_0);
+    if (sym == XK_KP_Decimal || sym == XK_KP_Separator) return vk::DECIMAL;
+    for (const KeysymKey &k : named_keys) {
+        if (k.keysym == sym) return k.vk;
+    }
+    return 0;
+}
+
+// Keys whose left and right sides have their own virtual key as well as
+// the generic one.
+struct SidedKey {
+    int evdev;
+    int sided_vk;
+    int generic_vk;
+};
+constexpr SidedKey sided_keys[] = {
+    {42, vk::LSHIFT, vk::SHIFT},    {54, vk::RSHIFT, vk::SHIFT}, {29, vk::LCONTROL, vk::CONTROL},
+    {97, vk::RCONTROL, vk::CONTROL}, {56, vk::LMENU, vk::MENU},  {100, vk::RMENU, vk::MENU},
+};
+
+}  // namespace
+
+X11ScanCode x11_scan_code(unsigned keycode) {
+    int evdev = static_cast<int>(keycode) - EVDEV_OFFSET;
+    if (evdev >= 1 && evdev <= LAST_PLAIN_CODE) return {evdev, false};
+    for (const EnhancedKey &k : enhanced_keys) {
+        if (k.evdev == evdev) return {k.scan, true};
+    }
+    return {0, false};
+}
+
+int x11_virtual_key(XKeyEvent *event) {
+    KeySym base = XLookupKeysym(event, 0);
+    if (event->state & Mod2Mask) {
+        KeySym numlocked = XLookupKeysym(event, 1);
+        if ((numlocked >= XK_KP_0 && numlocked <= XK_KP_9) || numlocked == XK_KP_Decimal) {
+            return vk_from_keysym(numlocked);
+        }
+    }
+    return vk_from_keysym(base);
+}
+
+int x11_unshifted_char(int virtual_key) {
+    if ((virtual_key >= '0' && virtual_key <= '9') || (virtual_key >= 'A' && virtual_key <= 'Z')) {
+        return virtual_key;
+    }
+    if (virtual_key >= vk::NUMPAD0 && virtual_key <= vk::NUMPAD0 + 9) return '0' + virtual_key - vk::NUMPAD0;
+    switch (virtual_key) {
+    case vk::BACK: return 8;
+    case vk::TAB: return 9;
+    case vk::RETURN: return 13;
+    case vk::ESCAPE: return 27;
+    case vk::SPACE: return ' ';
+    case vk::MULTIPLY: return '*';
+    case vk::ADD: return '+';
+    case vk::SUBTRACT: return '-';
+    case vk::DECIMAL: return '.';
+    case vk::DIVIDE: return '/';
+    case vk::OEM_1: return ';';
+    case vk::OEM_PLUS: return '=';
+    case vk::OEM_COMMA: return ',';
+    case vk::OEM_MINUS: return '-';
+    case vk::OEM_PERIOD: return '.';
+    case vk::OEM_2: return '/';
+    case vk::OEM_3: return '`';
+    case vk::OEM_4: return '[';
+    case vk::OEM_5: return '\\';
+    case vk::OEM_6: return ']';
+    case vk::OEM_7: return '\'';
+    case vk::OEM_102: return '<';
+    default: return 0;
+    }
+}
+
+int x11_event_char(XKeyEvent *event) {
+    char text[8];
+    KeySym sym = 0;
+    int n = XLookupString(event, text, sizeof text, &sym, nullptr);
+    return n == 1 ? static_cast<unsigned char>(text[0]) : 0;
+}
+
+void x11_keyboard_state(Display *display, uint8_t state[256]) {
+    std::memset(state, 0, 256);
+    char keys[32];
+    XQueryKeymap(display, keys);
+    for (int keycode = 8; keycode < 256; ++keycode) {
+        if (!(keys[keycode / 8] & (1 << (keycode % 8)))) continue;
+        int evdev = keycode - EVDEV_OFFSET;
+        KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
+        if (int v = vk_from_keysym(sym)) state[v] = 0x80;
+        // Keypad keys count as their digit keys too, so a held key shows up
+        // whichever NumLock state its events were translated under.
+        KeySym numlocked = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 1);
+        if (numlocked >= XK_KP_0 && numlocked <= XK_KP_9) state[vk_from_keysym(numlocked)] = 0x80;
+        for (const SidedKey &k : sided_keys) {
+            if (k.evdev == evdev) state[k.sided_vk] = state[k.generic_vk] = 0x80;
+        }
+    }
+}
