@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and builds a program outside the
+# tree twice: through pkg-config and through the CMake package.
+set -euo pipefail
+build_dir=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+libdir=$(ls -d "$work"/prefix/lib*)
+
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# shellcheck disable=SC2046
+c++ -std=c++20 "$source_dir/tests/install/outside.cpp" -o "$work/outside" $(pkg-config --cflags --libs vq)
+"$work/outside"
+
+mkdir -p "$work/cmake-consumer"
+cat >"$work/cmake-consumer/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(outside CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(vq REQUIRED)
+add_executable(outside $source_dir/tests/install/outside.cpp)
+target_link_libraries(outside PRIVATE vq::vq)
+CMAKE
+cmake -S "$work/cmake-consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+"$work/cmake-build/outside"
