@@ -1,0 +1,329 @@
+#include "host/x11/x11_window.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+namespace {
+
+// Xlib's default handlers end the process. A refused request is ignored
+// (every caller here copes with a request that did nothing), and a lost
+// connection only marks the window's display as lost, so the thread that
+// owns it stops using it instead of the process ending under the program.
+int ignore_protocol_error(Display *, XErrorEvent *) { return 0; }
+int note_io_error(Display *) { return 0; }
+void mark_display_lost(Display *, void *lost) { *static_cast<bool *>(lost) = true; }
+
+bool window_manager_present(Display *display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &items, &after, &data);
+    bool present = status == Success && data && items == 1;
+    if (data) XFree(data);
+    return present;
+}
+
+int pixmap_bits_per_pixel(Display *display, int depth) {
+    int count = 0;
+    XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
+    int bpp = 0;
+    for (int i = 0; i < count; ++i) {
+        if (formats[i].depth == depth) bpp = formats[i].bits_per_pixel;
+    }
+    if (formats) XFree(formats);
+    return bpp;
+}
+
+bool choose_visual(X11Window &w) {
+    w.visual = DefaultVisual(w.display, w.screen);
+    w.visual_depth = DefaultDepth(w.display, w.screen);
+    if (w.visual->c_class != TrueColor) return false;
+    w.bits_per_pixel = pixmap_bits_per_pixel(w.display, w.visual_depth);
+    if (w.bits_per_pixel != 16 && w.bits_per_pixel != 24 && w.bits_per_pixel != 32) return false;
+    w.red_low = (w.visual->red_mask & 1) != 0;
+    return true;
+}
+
+Cursor make_blank_cursor(Display *display, ::Window window) {
+    static const char empty[1] = {0};
+    Pixmap pixmap = XCreateBitmapFromData(display, window, empty, 1, 1);
+    XColor black{};
+    Cursor cursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(display, pixmap);
+    return cursor;
+}
+
+void remove_decorations(Display *display, ::Window window) {
+    long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+    Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(hints), 5);
+}
+
+void fix_size(Display *display, ::Window window, int x, int y, int width, int height) {
+    XSizeHints *hints = XAllocSizeHints();
+    if (!hints) return;
+    hints->flags = PPosition | PMinSize | PMaxSize;
+    hints->x = x;
+    hints->y = y;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+}
+
+void ask_for_full_screen(Display *display, ::Window window) {
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&full), 1);
+}
+
+void wait_until_mapped(Display *display, ::Window window) {
+    XEvent event;
+    do {
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+}
+
+constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                            FocusChangeMask | ExposureMask | StructureNotifyMask;
+
+// The RandR calls, loaded at run time so that the program starts where the
+// library is missing; the refresh rate then reads as unknown.
+struct ScreenSize {
+    int width, height, mwidth, mheight;
+};
+struct RandR {
+    bool loaded = false;
+    void *(*get_screen_info)(Display *, ::Window) = nullptr;
+    short (*current_rate)(void *) = nullptr;
+    void (*free_screen_info)(void *) = nullptr;
+    ScreenSize *(*sizes)(Display *, int, int *) = nullptr;
+};
+
+const RandR &randr() {
+    static RandR r;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void *library = dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        r.get_screen_info = reinterpret_cast<void *(*)(Display *, ::Window)>(dlsym(library, "XRRGetScreenInfo"));
+        r.current_rate = reinterpret_cast<short (*)(void *)>(dlsym(library, "XRRConfigCurrentRate"));
+        r.free_screen_info = reinterpret_cast<void (*)(void *)>(dlsym(library, "XRRFreeScreenConfigInfo"));
+        r.sizes = reinterpret_cast<ScreenSize *(*)(Display *, int, int *)>(dlsym(library, "XRRSizes"));
+        r.loaded = r.get_screen_info && r.current_rate && r.free_screen_info && r.sizes;
+    });
+    return r;
+}
+
+bool usable(const X11Window &w) { return w.display && !w.lost; }
+
+}  // namespace
+
+bool x11_prepare_threads() {
+    static bool ready = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ready = XInitThreads() != 0;
+        XSetErrorHandler(ignore_protocol_error);
+        XSetIOErrorHandler(note_io_error);
+    });
+    return ready;
+}
+
+int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
+                    bool borderless) {
+    w = X11Window{};
+    w.display = XOpenDisplay(nullptr);
+    if (!w.display) return -1;
+    XSetIOErrorExitHandler(w.display, mark_display_lost, &w.lost);
+    w.screen = DefaultScreen(w.display);
+    if (!choose_visual(w)) {
+        x11_window_close(w);
+        return -1;
+    }
+    w.width = width;
+    w.height = height;
+    w.full_screen = full_screen;
+
+    int screen_width = DisplayWidth(w.display, w.screen);
+    int screen_height = DisplayHeight(w.display, w.screen);
+    bool managed = window_manager_present(w.display);
+    int window_width = full_screen ? screen_width : width;
+    int window_height = full_screen ? screen_height : height;
+    int x = full_screen ? 0 : (screen_width - width) >> 1;
+    int y = full_screen ? 0 : (screen_height - height) >> 1;
+    if (full_screen) {
+        w.offset_x = (screen_width - width) / 2;
+        w.offset_y = (screen_height - height) / 2;
+    }
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(w.display, w.screen);
+    attributes.event_mask = EVENT_MASK;
+    attributes.override_redirect = full_screen && !managed;
+    w.window = XCreateWindow(w.display, RootWindow(w.display, w.screen), x, y,
+                             static_cast<unsigned>(window_width), static_cast<unsigned>(window_height), 0,
+                             w.visual_depth, InputOutput, w.visual,
+                             CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+    if (!w.window) {
+        x11_window_close(w);
+        return -1;
+    }
+    x11_set_title(w, title);
+    std::string class_name = std::string("vqgfxclass_") + title;
+    XClassHint class_hint{const_cast<char *>(title), class_name.data()};
+    XSetClassHint(w.display, w.window, &class_hint);
+    w.wm_protocols = XInternAtom(w.display, "WM_PROTOCOLS", False);
+    w.wm_delete_window = XInternAtom(w.display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(w.display, w.window, &w.wm_delete_window, 1);
+    if (!full_screen) fix_size(w.display, w.window, x, y, width, height);
+    if (borderless) remove_decorations(w.display, w.window);
+    if (full_screen && managed) ask_for_full_screen(w.display, w.window);
+    XkbSetDetectableAutoRepeat(w.display, True, nullptr);
+
+    w.gc = XCreateGC(w.display, w.window, 0, nullptr);
+    w.blank_cursor = make_blank_cursor(w.display, w.window);
+    XMapRaised(w.display, w.window);
+    wait_until_mapped(w.display, w.window);
+    // There may be no window manager to give the new window the focus.
+    XSetInputFocus(w.display, w.window, RevertToParent, CurrentTime);
+    if (full_screen && !managed) {
+        XGrabKeyboard(w.display, w.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    }
+    XSync(w.display, False);
+    return w.lost ? (x11_window_close(w), -1) : 0;
+}
+
+void x11_window_close(X11Window &w) {
+    if (!w.display) return;
+    if (!w.lost) {
+        if (w.pointer_grabbed) XUngrabPointer(w.display, CurrentTime);
+        if (w.full_screen) XUngrabKeyboard(w.display, CurrentTime);
+        if (w.blank_cursor) XFreeCursor(w.display, w.blank_cursor);
+        if (w.gc) XFreeGC(w.display, w.gc);
+        if (w.window) XDestroyWindow(w.display, w.window);
+    }
+    XCloseDisplay(w.display);
+    w = X11Window{};
+}
+
+void x11_set_title(X11Window &w, const char *title) {
+    if (!usable(w) || !w.window) return;
+    XStoreName(w.display, w.window, title ? title : "");
+}
+
+void x11_put_rows(X11Window &w, uint8_t *rows, int pitch, int first, int count) {
+    if (!usable(w) || count <= 0) return;
+    XImage *image = XCreateImage(w.display, w.visual, static_cast<unsigned>(w.visual_depth), ZPixmap, 0,
+                                 reinterpret_cast<char *>(rows + static_cast<ptrdiff_t>(first) * pitch),
+                                 static_cast<unsigned>(w.width), static_cast<unsigned>(count), 32, pitch);
+    if (!image) return;
+    XPutImage(w.display, w.window, w.gc, image, 0, 0, w.offset_x, w.offset_y + first,
+              static_cast<unsigned>(w.width), static_cast<unsigned>(count));
+    image->data = nullptr;  // the rows belong to the caller
+    XDestroyImage(image);
+    XFlush(w.display);
+}
+
+bool x11_pointer_in_picture(X11Window &w, int *x, int *y) {
+    if (!usable(w)) return false;
+    ::Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(w.display, w.window, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask)) {
+        return false;
+    }
+    win_x -= w.offset_x;
+    win_y -= w.offset_y;
+    if (x) *x = win_x;
+    if (y) *y = win_y;
+    return win_x >= 0 && win_y >= 0 && win_x < w.width && win_y < w.height;
+}
+
+void x11_pointer_on_screen(X11Window &w, int *x, int *y) {
+    ::Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned mask = 0;
+    if (usable(w)) XQueryPointer(w.display, w.window, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask);
+    if (x) *x = root_x;
+    if (y) *y = root_y;
+}
+
+void x11_warp_pointer(X11Window &w, int x, int y) {
+    if (!usable(w)) return;
+    XWarpPointer(w.display, None, w.window, 0, 0, 0, 0, w.offset_x + x, w.offset_y + y);
+    XFlush(w.display);
+}
+
+void x11_show_cursor(X11Window &w, bool visible) {
+    if (!usable(w)) return;
+    if (visible) XUndefineCursor(w.display, w.window);
+    else XDefineCursor(w.display, w.window, w.blank_cursor);
+    w.cursor_hidden = !visible;
+    XFlush(w.display);
+}
+
+void x11_confine_pointer(X11Window &w, bool confine) {
+    if (!usable(w)) return;
+    if (confine) {
+        int status = XGrabPointer(w.display, w.window, True,
+                                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                  GrabModeAsync, w.window, None, CurrentTime);
+        w.pointer_grabbed = status == GrabSuccess;
+    } else if (w.pointer_grabbed) {
+        XUngrabPointer(w.display, CurrentTime);
+        w.pointer_grabbed = false;
+    }
+    XFlush(w.display);
+}
+
+void x11_ring_bell(X11Window &w) {
+    if (!usable(w)) return;
+    XBell(w.display, 0);
+    XFlush(w.display);
+}
+
+int x11_refresh_rate(X11Window &w) {
+    const RandR &r = randr();
+    if (!usable(w) || !r.loaded) return 0;
+    void *info = r.get_screen_info(w.display, RootWindow(w.display, w.screen));
+    if (!info) return 0;
+    int rate = r.current_rate(info);
+    r.free_screen_info(info);
+    return rate > 0 ? rate : 0;
+}
+
+int *x11_screen_modes(X11Window &w, int depth, int *count) {
+    *count = 0;
+    const RandR &r = randr();
+    if (!usable(w) || !r.loaded) return nullptr;
+    // The screen keeps one depth; sizes are offered only at that depth and
+    // its twin (15/16, 24/32).
+    int screen_depth = w.visual_depth == 15 ? 16 : w.visual_depth == 24 ? 32 : w.visual_depth;
+    int wanted = depth == 15 ? 16 : depth == 24 ? 32 : depth;
+    if (wanted != screen_depth) return nullptr;
+    int n = 0;
+    ScreenSize *sizes = r.sizes(w.display, w.screen, &n);
+    if (!sizes || n <= 0) return nullptr;
+    int *modes = static_cast<int *>(std::malloc(sizeof(int) * static_cast<size_t>(n)));
+    if (!modes) return nullptr;
+    for (int i = 0; i < n; ++i) modes[i] = (sizes[i].width << 16) | sizes[i].height;
+    *count = n;
+    return modes;
+}
+
+bool x11_display_lost(const X11Window &w) { return w.lost; }
