@@ -1,0 +1,172 @@
+#include "host/x11/x11_events.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/x11/x11_keyboard.h"
+
+namespace {
+
+// Virtual keys whose left and right forms are tracked beside the generic one.
+void set_key_state(X11InputState &input, int virtual_key, int scan, bool extended, bool held) {
+    uint8_t v = held ? 0x80 : 0;
+    input.key_state[virtual_key] = v;
+    if (virtual_key == vk::SHIFT) input.key_state[scan == 54 ? vk::RSHIFT : vk::LSHIFT] = v;
+    if (virtual_key == vk::CONTROL) input.key_state[extended ? vk::RCONTROL : vk::LCONTROL] = v;
+    if (virtual_key == vk::MENU) input.key_state[extended ? vk::RMENU : vk::LMENU] = v;
+}
+
+// The modifier keys as the event saw them: the state mask tells what was
+// held before this event, which also covers keys pressed before the window
+// had the focus.
+void apply_modifier_mask(X11InputState &input, unsigned mask) {
+    auto mark = [&input](int generic, bool held) {
+        if (held) input.key_state[generic] |= 0x80;
+        else input.key_state[generic] &= 0x7F;
+    };
+    mark(vk::SHIFT, mask & ShiftMask);
+    mark(vk::CONTROL, mask & ControlMask);
+    mark(vk::MENU, mask & Mod1Mask);
+}
+
+int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessage *out) {
+    int virtual_key = x11_virtual_key(&key);
+    X11ScanCode scan = x11_scan_code(key.keycode);
+    if (virtual_key == 0 && scan.code == 0) return 0;
+    apply_modifier_mask(input, key.state);
+    bool alt = (key.state & Mod1Mask) != 0;
+    bool was_down = input.key_held[key.keycode & 0xFF];
+    // Alt itself and F10 are system keys, as are keys pressed with Alt.
+    bool system = alt || virtual_key == vk::MENU || virtual_key == vk::F1 + 9;
+
+    int n = 0;
+    if (press) {
+        input.key_held[key.keycode & 0xFF] = true;
+        set_key_state(input, virtual_key, scan.code, scan.extended, true);
+        out[n++] = {system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint32_t>(virtual_key),
+                    key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
+        int ch = x11_event_char(&key);
+        // The delete key yields DEL in X but no character on a PC keyboard.
+        if (ch != 0 && virtual_key != vk::DELETE_) {
+            out[n++] = {alt ? WM_SYSCHAR : WM_CHAR, static_cast<uint32_t>(ch),
+                        key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
+        }
+    } else {
+        input.key_held[key.keycode & 0xFF] = false;
+        set_key_state(input, virtual_key, scan.code, scan.extended, false);
+        out[n++] = {system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uint32_t>(virtual_key),
+                    key_lparam(1, scan.code, scan.extended, alt, true, true)};
+    }
+    return n;
+}
+
+uint32_t wheel_wparam(int delta) { return static_cast<uint32_t>(delta & 0xFFFF) << 16; }
+
+bool is_double_click(X11InputState &input, const XButtonEvent &b) {
+    bool twice = b.button == input.last_button && b.time - input.last_press_time <= DOUBLE_CLICK_MS &&
+                 std::abs(b.x - input.last_press_x) <= 4 && std::abs(b.y - input.last_press_y) <= 4;
+    // A double click ends the sequence: a third click starts a new one.
+    input.last_button = twice ? 0 : b.button;
+    input.last_press_time = b.time;
+    input.last_press_x = b.x;
+    input.last_press_y = b.y;
+    return twice;
+}
+
+int translate_button(X11Window &w, X11InputState &input, XButtonEvent &b, bool press, WindowMessage *out) {
+    int32_t point = point_lparam(b.x - w.offset_x, b.y - w.offset_y);
+    int32_t screen_point = point_lparam(b.x_root, b.y_root);
+    switch (b.button) {
+    case Button1:
+    case Button2:
+    case Button3: {
+        // X numbers the middle button 2; the messages come left, right, middle.
+        static constexpr uint32_t down[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+        static constexpr uint32_t up[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+        unsigned i = b.button - Button1;
+        if (!press) {
+            out[0] = {up[i], 0, point};
+        } else {
+            bool twice = is_double_click(input, b);
+            out[0] = {twice ? down[i] + 2 : down[i], 0, point};
+        }
+        return 1;
+    }
+    case Button4:
+    case Button5:
+        if (!press) return 0;
+        out[0] = {WM_MOUSEWHEEL, wheel_wparam(b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA), screen_point};
+        return 1;
+    case 6:
+    case 7:
+        if (!press) return 0;
+        out[0] = {WM_MOUSEHWHEEL, wheel_wparam(b.button == 7 ? WHEEL_DELTA : -WHEEL_DELTA), screen_point};
+        return 1;
+    case 8:
+    case 9: {
+        uint32_t which = b.button == 8 ? 1 : 2;
+        uint32_t held = b.button == 8 ? MK_XBUTTON1 : MK_XBUTTON2;
+        if (press) input.extra_buttons |= held;
+        else input.extra_buttons &= ~held;
+        uint32_t message = !press ? WM_XBUTTONUP : is_double_click(input, b) ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN;
+        out[0] = {message, input.extra_buttons | (which << 16), point};
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
+                        WindowMessage out[X11_MAX_MESSAGES]) {
+    switch (event.type) {
+    case KeyPress:
+        return translate_key(input, event.xkey, true, out);
+    case KeyRelease:
+        return translate_key(input, event.xkey, false, out);
+    case ButtonPress:
+        return translate_button(w, input, event.xbutton, true, out);
+    case ButtonRelease:
+        return translate_button(w, input, event.xbutton, false, out);
+    case MotionNotify:
+        out[0] = {WM_MOUSEMOVE, 0, point_lparam(event.xmotion.x - w.offset_x, event.xmotion.y - w.offset_y)};
+        return 1;
+    case EnterNotify:
+        // Entering is seen by the procedure through its pointer check on a move.
+        out[0] = {WM_MOUSEMOVE, 0, point_lparam(event.xcrossing.x - w.offset_x, event.xcrossing.y - w.offset_y)};
+        return 1;
+    case LeaveNotify:
+        if (event.xcrossing.mode != NotifyNormal || !input.leave_requested) return 0;
+        input.leave_requested = false;
+        out[0] = {WM_MOUSELEAVE, 0, 0};
+        return 1;
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return 0;
+        if (event.type == FocusOut) {
+            std::memset(input.key_held, 0, sizeof input.key_held);
+            std::memset(input.key_state, 0, sizeof input.key_state);
+        }
+        out[0] = {WM_ACTIVATE, event.type == FocusIn ? WA_ACTIVE : WA_INACTIVE, 0};
+        return 1;
+    case UnmapNotify:
+        out[0] = {WM_ACTIVATE, WA_INACTIVE | (1u << 16), 0};  // minimised
+        return 1;
+    case Expose:
+        if (event.xexpose.count != 0) return 0;
+        w.exposed = true;
+        out[0] = {WM_PAINT, 0, 0};
+        return 1;
+    case ClientMessage:
+        if (event.xclient.message_type != w.wm_protocols ||
+            static_cast<Atom>(event.xclient.data.l[0]) != w.wm_delete_window) {
+            return 0;
+        }
+        out[0] = {WM_CLOSE, 0, 0};
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,27 @@
+// X events turned into window messages, with the keyboard state as it was
+// when each event happened.
+#pragma once
+
+#include <cstdint>
+
+#include <X11/Xlib.h>
+
+#include "gfx/drivers/window_messages.h"
+#include "host/x11/x11_window.h"
+
+struct X11InputState {
+    bool key_held[256] = {};        // by X keycode: the previous-state bit
+    uint8_t key_state[256] = {};    // by virtual key, bit 7 = held, at the last event
+    uint32_t extra_buttons = 0;     // MK_XBUTTON1 / MK_XBUTTON2 held
+    bool leave_requested = false;   // a leave notification is owed when the pointer goes
+    unsigned last_button = 0;       // for double clicks
+    Time last_press_time = 0;
+    int last_press_x = 0, last_press_y = 0;
+};
+
+inline constexpr int X11_MAX_MESSAGES = 2;
+inline constexpr unsigned DOUBLE_CLICK_MS = 500;
+
+// Turns one event into at most X11_MAX_MESSAGES messages and returns how many.
+int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
+                        WindowMessage out[X11_MAX_MESSAGES]);
