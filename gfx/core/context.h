@@ -8,7 +8,7 @@
 //      choose_pixel_routines(ctx, colour).
 //   4. resolve_relative(), then to_device() for each point.
 //   5. Clip against the view; return before locking when nothing is visible.
-//   6. lock_screen(); write through ctx->rows and the chosen routines.
+//   6. lock_screen(); write through the row accessors and the chosen routines.
 //   7. Mark the touched rows dirty when drawing on the visible page.
 //   8. unlock_screen().
 #pragma once
@@ -33,8 +33,12 @@ struct DepthRoutines {
 extern DepthRoutines depth_routines;
 
 // Forces the plain (non-SIMD) routine family; for tests and benchmarks that
-// prove both families identical.
+// prove both families identical. Takes effect at once for the installed depth.
 void pixel_force_plain(bool plain);
+
+// The context storage (context slot 4) as it is, without the rebuild that
+// current_context() does after a mode change. Never null.
+GfxContext *context_storage();
 
 void bind_target(GfxContext *ctx, void *image);
 void choose_pixel_routines(GfxContext *ctx, uint32_t colour);
@@ -44,14 +48,23 @@ void install_depth_routines(int bytes_per_pixel);
 // updates the last point. x2/y2 may be null when there is one point.
 void resolve_relative(GfxContext *ctx, uint32_t mode, float *x1, float *y1, float *x2, float *y2);
 
+// Device coordinates are kept within +-DEVICE_COORD_LIMIT: far outside any
+// framebuffer (whose sides are at most 65535), yet small enough that the
+// sums, differences and doublings that primitives compute stay inside int32.
+inline constexpr int32_t DEVICE_COORD_LIMIT = 1 << 28;
+
 struct DevicePoint {
     int32_t x, y;
 };
 // User to device coordinates, rounded half away from zero. NaN, infinities
-// and values beyond the int range map to defined, far-off-screen values.
+// and values beyond the limit give far-off-screen values (clamped to
+// +-DEVICE_COORD_LIMIT, NaN to the negative limit), so they are never drawn.
 DevicePoint to_device(const GfxContext *ctx, float x, float y);
-// Rounds half away from zero, saturating to the int32 range; NaN gives 0.
+// Rounds half away from zero, clamped to +-DEVICE_COORD_LIMIT; NaN gives
+// -DEVICE_COORD_LIMIT.
 int32_t round_to_device(double v);
+// Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
+int32_t clamp_device(int64_t v);
 
 void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
 uint32_t convert_color(int bytes_per_pixel, uint32_t colour);
@@ -64,13 +77,43 @@ void unlock_screen();
 
 // True when the context draws on the visible page of the screen.
 bool context_on_visible_page(const GfxContext *ctx);
-// Marks framebuffer rows first..last (inclusive, clamped to the screen)
-// dirty when the context draws on the visible page.
+// Marks framebuffer rows first..last (inclusive, in either order, clamped to
+// the screen) dirty when the context draws on the visible page.
 void mark_rows_dirty(const GfxContext *ctx, int first, int last);
+// Marks every entry of the dirty array (all display lines); nothing without
+// a graphics mode.
+void mark_all_rows_dirty();
+
+#if defined(VQ_CHECK_ROWS)
+// Reports a row or column outside the bound target and aborts.
+[[noreturn]] void context_access_fault(const GfxContext *ctx, int x, int y, int n);
+#endif
+
+// Row y of the bound target. Callers have clipped; the checking build proves
+// it.
+inline uint8_t *context_row(const GfxContext *ctx, int y) {
+#if defined(VQ_CHECK_ROWS)
+    if (y < 0 || y >= ctx->row_count) context_access_fault(ctx, 0, y, 0);
+#endif
+    return ctx->rows[y];
+}
+
+// The address of n pixels from (x, y) within one row of the bound target; no
+// clipping (the checking build verifies that the span lies inside the row).
+inline uint8_t *span_address(const GfxContext *ctx, int x, int y, int n) {
+#if defined(VQ_CHECK_ROWS)
+    int64_t row_bytes = ctx->pitch < 0 ? -int64_t{ctx->pitch} : int64_t{ctx->pitch};
+    if (x < 0 || n < 0 || (int64_t{x} + n) * ctx->bytes_per_pixel > row_bytes)
+        context_access_fault(ctx, x, y, n);
+#else
+    (void)n;
+#endif
+    return context_row(ctx, y) + x * ctx->bytes_per_pixel;
+}
 
 // The pixel address of (x, y) in the bound target; no clipping.
 inline uint8_t *pixel_address(const GfxContext *ctx, int x, int y) {
-    return ctx->rows[y] + x * ctx->bytes_per_pixel;
+    return span_address(ctx, x, y, 1);
 }
 
 // The blend of a 32-bit colour over a pixel: each colour channel becomes

@@ -98,7 +98,8 @@ typedef struct GfxState {
     int32_t pitch;                  /* width * bytes_per_pixel */
     uint32_t *reference_palette;    /* 256 entries 0x00BBGGRR */
     uint32_t *device_palette;       /* 256 entries 0x00BBGGRR */
-    uint8_t *color_map;             /* 16 entries */
+    uint8_t *color_map;             /* attribute -> colour number; 256 entries so that
+                                       every masked attribute has a slot */
     uint8_t *dirty;                 /* height * scanline_repeat flags */
     const GfxDriver *driver;
     uint32_t color_mask;
@@ -149,6 +150,7 @@ typedef struct GfxContext {
     GfxReadPixelFn read_pixel;
     GfxFillSpanFn fill_span;
     uint32_t flags;
+    int32_t row_count;              /* rows of the bound target: valid entries of `rows` */
 } GfxContext;
 
 /* The current graphics state, or null in text mode. */

@@ -1,0 +1,207 @@
+// The drawing context: its rebuild after a mode change, binding it to the
+// screen or an image buffer, and the choice of pixel routines per colour.
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "gfx/core/context.h"
+#include "rt/runtime.h"
+
+namespace {
+
+constexpr uint32_t NEW_FORM_IMAGE = 7;
+constexpr int NEW_FORM_HEADER_BYTES = 32;
+constexpr int OLD_FORM_HEADER_BYTES = 4;
+
+// Where an image buffer's pixels are and how they are laid out.
+struct ImageLayout {
+    uint8_t *pixels;
+    int32_t bytes_per_pixel;
+    int32_t width, height, pitch;
+    bool new_form;
+};
+
+int32_t to_int32(uint32_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+
+// The store routines write 1, 2 or 4 bytes; any other count is taken as 4 so
+// that addressing and stores never disagree about the pixel size.
+int32_t normalised_bytes_per_pixel(uint32_t v) { return v == 1 || v == 2 ? static_cast<int32_t>(v) : 4; }
+
+// Headers are read byte-wise: a caller's buffer need not be aligned.
+ImageLayout read_image_header(void *image, int32_t screen_bytes_per_pixel) {
+    auto *bytes = static_cast<uint8_t *>(image);
+    uint32_t type;
+    std::memcpy(&type, bytes, sizeof type);
+    ImageLayout layout{};
+    if (type == NEW_FORM_IMAGE) {
+        uint32_t field[4];  // bytes per pixel, width, height, pitch
+        std::memcpy(field, bytes + 4, sizeof field);
+        layout = {bytes + NEW_FORM_HEADER_BYTES, normalised_bytes_per_pixel(field[0]), to_int32(field[1]),
+                  to_int32(field[2]), static_cast<int32_t>(field[3]), true};
+    } else {
+        uint16_t word[2];  // bits 0-2 bytes per pixel, bits 3-15 width; height
+        std::memcpy(word, bytes, sizeof word);
+        int32_t width = word[0] >> 3;
+        layout = {bytes + OLD_FORM_HEADER_BYTES, screen_bytes_per_pixel, width, word[1],
+                  width * screen_bytes_per_pixel, false};
+    }
+    return layout;
+}
+
+bool ensure_row_capacity(GfxContext *ctx, int32_t rows) {
+    if (rows <= ctx->row_capacity) return true;
+    void *grown = std::realloc(ctx->rows, static_cast<size_t>(rows) * sizeof(uint8_t *));
+    if (!grown) return false;
+    ctx->rows = static_cast<uint8_t **>(grown);
+    ctx->row_capacity = rows;
+    return true;
+}
+
+// Points the row table at `rows` rows from `base`. When the table cannot
+// grow, the target is bound with an empty view, so nothing is ever written
+// through a row the table does not hold.
+void point_rows(GfxContext *ctx, uint8_t *base, int32_t rows, int32_t pitch) {
+    if (rows < 0) rows = 0;
+    if (!ensure_row_capacity(ctx, rows)) {
+        ctx->row_count = 0;
+        ctx->view_width = ctx->view_height = 0;
+        return;
+    }
+    for (int32_t i = 0; i < rows; ++i) ctx->rows[i] = base + static_cast<ptrdiff_t>(i) * pitch;
+    ctx->row_count = rows;
+}
+
+void save_view(GfxContext *ctx) {
+    ctx->saved_view[0] = ctx->view_left;
+    ctx->saved_view[1] = ctx->view_top;
+    ctx->saved_view[2] = ctx->view_width;
+    ctx->saved_view[3] = ctx->view_height;
+}
+
+void restore_view(GfxContext *ctx) {
+    ctx->view_left = ctx->saved_view[0];
+    ctx->view_top = ctx->saved_view[1];
+    ctx->view_width = ctx->saved_view[2];
+    ctx->view_height = ctx->saved_view[3];
+}
+
+void bind_image(GfxContext *ctx, const GfxState &state, void *image) {
+    if (!ctx->bound_image) save_view(ctx);
+    ImageLayout layout = read_image_header(image, state.bytes_per_pixel);
+    ctx->view_left = ctx->view_top = 0;
+    ctx->view_width = layout.width;
+    ctx->view_height = layout.height;
+    ctx->bytes_per_pixel = layout.bytes_per_pixel;
+    ctx->pitch = layout.pitch;
+    // An old-form image takes the screen's pixel size; the routines are
+    // installed for it too, in case a new-form image of another size was
+    // bound just before.
+    install_depth_routines(layout.bytes_per_pixel);
+    point_rows(ctx, layout.pixels, layout.height, layout.pitch);
+    ctx->flags |= CF_IMAGE_TARGET;
+}
+
+void bind_screen(GfxContext *ctx, const GfxState &state) {
+    restore_view(ctx);
+    ctx->bytes_per_pixel = state.bytes_per_pixel;
+    ctx->pitch = state.pitch;
+    point_rows(ctx, state.page[ctx->work_page], state.height, state.pitch);
+    install_depth_routines(state.bytes_per_pixel);
+    ctx->flags &= ~(CF_FRESH | CF_IMAGE_TARGET);
+}
+
+void rebuild(GfxContext *ctx, const GfxState &state) {
+    std::free(ctx->rows);
+    *ctx = GfxContext{};
+    ctx->serial = state.serial;
+    ctx->saved_view[2] = state.width;
+    ctx->saved_view[3] = state.height;
+    ctx->fore_color = state.depth >= 5 && state.depth <= 8 ? 15 : state.color_mask;
+    ctx->back_color = state.color_mask & 0xFF000000u;
+    ctx->flags = CF_FRESH;
+    if (!ensure_row_capacity(ctx, state.height)) return;  // mode set-up refuses this context
+    bind_target(ctx, nullptr);
+    choose_pixel_routines(ctx, 0xFF000000u);
+}
+
+}  // namespace
+
+GfxContext *context_storage() {
+    static GfxContext fallback{};
+    void *slot = rt_context_slot(RT_SLOT_GRAPHICS, sizeof(GfxContext));
+    return slot ? static_cast<GfxContext *>(slot) : &fallback;
+}
+
+extern "C" GfxContext *current_context(void) {
+    GfxContext *ctx = context_storage();
+    GfxState *state = gfx_state();
+    if (state && ctx->serial != state->serial) rebuild(ctx, *state);
+    return ctx;
+}
+
+void bind_target(GfxContext *ctx, void *image) {
+    GfxState *state = gfx_state();
+    if (!state) return;
+    if (image && image != ctx->bound_image) bind_image(ctx, *state, image);
+    else if (!image && (ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) bind_screen(ctx, *state);
+    ctx->bound_image = image;
+}
+
+void choose_pixel_routines(GfxContext *ctx, uint32_t colour) {
+    GfxState *state = gfx_state();
+    bool blend = state && (state->flags & GS_ALPHA_DRAW) && ctx->bytes_per_pixel == 4 && (colour >> 24) != 0xFF;
+    ctx->plot = blend ? depth_routines.plot_blend : depth_routines.plot;
+    ctx->fill_span = blend ? depth_routines.fill_span_blend : depth_routines.fill_span;
+    ctx->read_pixel = depth_routines.read_pixel;
+}
+
+// The driver lock is taken once, on the first level; nesting only counts.
+void lock_screen() {
+    GfxState *state = gfx_state();
+    if (!state) return;
+    if (!(state->flags & GS_LOCKED)) {
+        if (state->driver && state->driver->lock) state->driver->lock();
+        state->flags |= GS_LOCKED;
+    }
+    ++state->lock_count;
+}
+
+void unlock_screen() {
+    GfxState *state = gfx_state();
+    if (!state || state->lock_count <= 0) return;
+    if (--state->lock_count > 0) return;
+    state->flags &= ~GS_LOCKED;
+    if (state->driver && state->driver->unlock) state->driver->unlock();
+}
+
+bool context_on_visible_page(const GfxContext *ctx) {
+    GfxState *state = gfx_state();
+    return state && ctx->rows && ctx->row_count > 0 && ctx->rows[0] == state->visible_buffer;
+}
+
+void mark_rows_dirty(const GfxContext *ctx, int first, int last) {
+    if (!context_on_visible_page(ctx)) return;
+    GfxState *state = gfx_state();
+    if (first > last) std::swap(first, last);
+    if (first < 0) first = 0;
+    if (last >= state->height) last = state->height - 1;
+    if (first > last) return;
+    std::memset(state->dirty + first, 1, static_cast<size_t>(last - first + 1));
+}
+
+void mark_all_rows_dirty() {
+    GfxState *state = gfx_state();
+    if (!state) return;
+    std::memset(state->dirty, 1, static_cast<size_t>(state->height) * static_cast<size_t>(state->scanline_repeat));
+}
+
+#if defined(VQ_CHECK_ROWS)
+void context_access_fault(const GfxContext *ctx, int x, int y, int n) {
+    std::fprintf(stderr, "drawing outside the bound target: x %d, y %d, %d pixels (rows %d, pitch %d, %d bytes per pixel)\n",
+                 x, y, n, ctx->row_count, ctx->pitch, ctx->bytes_per_pixel);
+    std::abort();
+}
+#endif
