@@ -1,0 +1,51 @@
+// The graphics versions of the 27 console-level operations, installed all at
+// once by a graphics mode set and removed all at once by text mode.
+#include "gfx/core/graphics_hooks.h"
+
+#include "rt/hooks.h"
+#include "vq/vq.h"
+
+namespace {
+
+// The console's view-changed notice: the graphics console reads the text
+// view when it prints, so there is nothing to do.
+void view_changed() {}
+// The reserved query answers 0 in graphics mode.
+int reserved_query() { return 0; }
+
+// Slots left empty reach the console version through their front-ends; each
+// is filled here as its graphics version joins the library.
+const RuntimeHooks graphics_hooks{
+    .key_read = nullptr,        // gfx_key_read
+    .key_wait = nullptr,        // gfx_key_wait
+    .key_waiting = nullptr,     // gfx_key_waiting
+    .clear_screen = nullptr,    // gfx_clear
+    .color = gfx_color,
+    .move_cursor = nullptr,     // gfx_move_cursor
+    .text_size = nullptr,       // gfx_text_size
+    .cursor_col = nullptr,      // gfx_cursor_col
+    .cursor_row = nullptr,      // gfx_cursor_row
+    .get_cursor = nullptr,      // gfx_get_cursor
+    .get_text_size = nullptr,   // gfx_get_text_size
+    .print_bytes = nullptr,     // gfx_print
+    .print_wide = nullptr,      // gfx_print_wide
+    .read_string = nullptr,     // gfx_read_string
+    .key_down = nullptr,        // gfx_key_down
+    .get_mouse = nullptr,       // gfx_get_mouse
+    .set_mouse = nullptr,       // gfx_set_mouse
+    .port_in = gfx_port_in,
+    .port_out = dac_port_write,
+    .view_changed = view_changed,
+    .read_line = nullptr,       // gfx_read_line
+    .read_line_wide = nullptr,  // gfx_read_line_wide
+    .read_screen = nullptr,     // gfx_read_screen
+    .sleep = nullptr,           // gfx_sleep (waits on the key buffer)
+    .reserved_query = reserved_query,
+    .copy_page = copy_page,
+    .set_pages = set_pages,
+};
+
+}  // namespace
+
+void install_graphics_hooks() { rt_hooks() = graphics_hooks; }
+void remove_graphics_hooks() { rt_hooks() = RuntimeHooks{}; }

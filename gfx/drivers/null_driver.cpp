@@ -1,0 +1,10 @@
+// The Null driver: shows nothing and starts no window. Drawing works on the
+// framebuffer as with any driver, which is what headless runs and tests use.
+#include "gfx/drivers/driver.h"
+
+namespace {
+void lock_nothing() {}
+void unlock_nothing() {}
+}  // namespace
+
+const GfxDriver null_driver{"Null", nullptr, nullptr, lock_nothing, unlock_nothing};
