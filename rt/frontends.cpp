@@ -25,9 +25,8 @@ extern "C" void rt_clear_screen(int mode) {
     rt_set_console_column(0);
 }
 
-extern "C" int rt_move_cursor(int row, int column, int cursor_visibility) {
-    return dispatch(rt_hooks().move_cursor, con_move_cursor, row, column, cursor_visibility);
-}
+// rt_move_cursor checks its arguments and keeps the print column; it lives
+// with the print layer (print_layer.cpp).
 
 // A positive column count also becomes the console's line width, and any
 // change resets the text view to the new size; only a pure query (both

@@ -106,6 +106,37 @@ int rt_copy_page(int source, int destination);
 int rt_set_pages(int work, int visible);
 int rt_console_key_down(int scan_code);
 
+/* Cursor placement: a non-zero row outside the text view rows or a non-zero
+ * column outside 1..text width is refused with error 1, nothing moves and
+ * the result is 0. Row or column 0 keeps that coordinate. */
+
+/* ---- Printing to the screen (file record 0) ---------------------------- */
+/* Item flags: end the line with CR LF (1, and also 4), or pad with spaces to
+ * the next print zone (2): zones start every 14 columns, and with a line
+ * width of 14 or more a zone that would start beyond column width - 14 is
+ * replaced by CR LF. Flag 8 of rt_print_bytes makes an empty print still
+ * do the line feed a full bottom row left owed. */
+#define VQ_PRINT_LINE_END      1
+#define VQ_PRINT_ZONE          2
+#define VQ_PRINT_LINE_END_TOO  4
+#define VQ_PRINT_SETTLE        8
+
+/* The string is released as every receiving operation releases it: a
+ * temporary's buffer is freed and a pool descriptor goes back to the pool.
+ * Numbers print in their shortest exact
+ * decimal form, preceded by a space where a minus sign would stand and
+ * followed by one space. */
+void rt_print_string(StringDescriptor *text, int flags);
+void rt_print_string_wide(const uint16_t *text, int32_t length, int flags);
+void rt_print_int(int64_t value, int flags);
+void rt_print_single(float value, int flags);
+void rt_print_double(double value, int flags);
+
+/* Edits the string on the active screen from the cursor on until Enter; the
+ * edited text is left in the string. With show_position set the position
+ * is shown by an underline instead of the cursor. */
+void rt_line_edit(StringDescriptor *text, int show_position);
+
 /* The "clear screen" argument that stands for a call without argument. */
 #define VQ_CLEAR_NO_ARGUMENT ((int)0xFFFF0000u)
 
