@@ -123,9 +123,8 @@ int rt_console_key_down(int scan_code);
 
 /* The string is released as every receiving operation releases it: a
  * temporary's buffer is freed and a pool descriptor goes back to the pool.
- * Numbers print in their shortest exact
- * decimal form, preceded by a space where a minus sign would stand and
- * followed by one space. */
+ * Numbers print in their shortest exact decimal form, preceded by a space
+ * where a minus sign would stand and followed by one space. */
 void rt_print_string(StringDescriptor *text, int flags);
 void rt_print_string_wide(const uint16_t *text, int32_t length, int flags);
 void rt_print_int(int64_t value, int flags);
