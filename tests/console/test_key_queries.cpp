@@ -1,0 +1,158 @@
+// The graphics key ring and the key queries that read it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/graphics_mode_fixture.h"
+#include "gfx/console/keybuffer.h"
+#include "host/clock.h"
+#include "vq/state.h"
+#include "vq/vq.h"
+
+namespace {
+
+using KeyRing = GraphicsModeTest;
+
+TEST_F(KeyRing, SixteenPostsLoseTheFirstAndKeepTheOrder) {
+    for (int code = 1; code <= 16; ++code) keybuffer_post(code);
+    for (int code = 2; code <= 16; ++code) EXPECT_EQ(keybuffer_take(), code);
+    EXPECT_EQ(keybuffer_take(), 0);
+}
+
+TEST_F(KeyRing, PostedFlagIsClearedByACheckAndByATake) {
+    EXPECT_EQ(keybuffer_check_posted(), 0);
+    keybuffer_post('a');
+    EXPECT_EQ(keybuffer_check_posted(), 1);
+    EXPECT_EQ(keybuffer_check_posted(), 0);
+
+    keybuffer_post('b');
+    keybuffer_post('c');
+    EXPECT_EQ(keybuffer_take(), 'a');
+    EXPECT_EQ(keybuffer_check_posted(), 0);  // the take saw the new keys
+    EXPECT_EQ(keybuffer_take(), 'b');       // and left them in the ring
+}
+
+TEST_F(KeyRing, TakeLeavesTheDisplayLockLevelAsItFoundIt) {
+    keybuffer_post('a');
+    keybuffer_take();
+    keybuffer_check_posted();
+    EXPECT_EQ(state().lock_count, 0);
+    EXPECT_EQ(state().flags & GS_LOCKED, 0u);
+}
+
+std::string take_read_string() {
+    StringDescriptor *s = gfx_key_read();
+    std::string text(s->data ? s->data : "", static_cast<size_t>(VQ_STR_LENGTH(s)));
+    if (static_cast<uint32_t>(s->length) & VQ_STR_TEMP) rt_str_release_temp(s);
+    return text;
+}
+
+using KeyRead = GraphicsModeTest;
+
+TEST_F(KeyRead, GivesOneByteForACharacterAndTwoForAnExtendedKey) {
+    struct Case {
+        int code;
+        std::string text;
+    } cases[] = {
+        {'A', "A"},
+        {132, "\x84"},
+        {VQ_KEY_EXTENDED(0x3B), "\xFF;"},
+        {VQ_KEY_CLOSE, "\xFFk"},
+    };
+    for (const Case &c : cases) {
+        keybuffer_post(c.code);
+        EXPECT_EQ(take_read_string(), c.text) << "code " << c.code;
+    }
+    EXPECT_EQ(take_read_string(), "");
+}
+
+TEST_F(KeyRead, ReturnsATemporaryString) {
+    keybuffer_post('x');
+    StringDescriptor *s = gfx_key_read();
+    EXPECT_NE(static_cast<uint32_t>(s->length) & VQ_STR_TEMP, 0u);
+    EXPECT_EQ(VQ_STR_LENGTH(s), 1);
+    EXPECT_EQ(s->data[1], '\0');
+    rt_str_release_temp(s);
+}
+
+// A stored 0 reads as "no key" but is consumed, so the key after it comes next.
+TEST_F(KeyRead, ConsumesAStoredZero) {
+    keybuffer_post(0);
+    keybuffer_post('q');
+    EXPECT_EQ(take_read_string(), "");
+    EXPECT_EQ(take_read_string(), "q");
+}
+
+TEST_F(KeyRead, KeepsTheKeyWhenNoTemporaryStringIsLeft) {
+    keybuffer_post('z');
+    std::vector<StringDescriptor *> held;
+    while (StringDescriptor *s = rt_str_alloc_temp(nullptr, 1)) held.push_back(s);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(VQ_STR_LENGTH(gfx_key_read()), 0);
+    for (StringDescriptor *s : held) rt_str_release_temp(s);
+    EXPECT_EQ(take_read_string(), "z");
+}
+
+TEST(KeyQueriesWithoutMode, ReportNothingAndConsumeNothing) {
+    ASSERT_EQ(gfx_state(), nullptr);
+    empty_key_buffer();
+    keybuffer_post('k');
+    EXPECT_EQ(VQ_STR_LENGTH(gfx_key_read()), 0);
+    EXPECT_EQ(gfx_key_wait(), 0);
+    EXPECT_EQ(gfx_key_down(30), 0);
+    EXPECT_EQ(keybuffer_take(), 'k');
+}
+
+// A clock whose sleeps are recorded; the test's action runs inside each
+// sleep, which is where the window thread gets its turn in real life.
+struct RecordingClock {
+    static inline std::vector<int> sleeps;
+    static inline std::function<void(int)> during_sleep;
+    static double now() { return 0.0; }
+    static void sleep(int ms) {
+        sleeps.push_back(ms);
+        if (during_sleep) during_sleep(static_cast<int>(sleeps.size()));
+    }
+    static constexpr HostClock clock{now, sleep};
+};
+
+using KeyWait = GraphicsModeTest;
+
+TEST_F(KeyWait, PassesOverZeroAndSleeps20MsAfterEveryTake) {
+    RecordingClock::sleeps.clear();
+    RecordingClock::during_sleep = [](int n) {
+        if (n == 2) keybuffer_post(132);
+    };
+    host_set_clock(&RecordingClock::clock);
+    keybuffer_post(0);
+    EXPECT_EQ(gfx_key_wait(), 132);
+    EXPECT_EQ(RecordingClock::sleeps, (std::vector<int>{20, 20, 20}));
+    RecordingClock::during_sleep = nullptr;
+}
+
+using KeyWaiting = GraphicsModeTest;
+
+TEST_F(KeyWaiting, ReportsAStoredCodeWithoutConsumingIt) {
+    EXPECT_EQ(gfx_key_waiting(), 0);
+    keybuffer_post(0);  // even a stored 0 is waiting
+    EXPECT_EQ(gfx_key_waiting(), 1);
+    EXPECT_EQ(gfx_key_waiting(), 1);
+    keybuffer_take();
+    EXPECT_EQ(gfx_key_waiting(), 0);
+}
+
+using KeyDown = GraphicsModeTest;
+
+TEST_F(KeyDown, ReadsTheHeldKeyArrayWithinItsRange) {
+    state().key_down[30] = 1;
+    state().key_down[127] = 1;
+    state().key_down[0] = 1;
+    struct Case {
+        int scan, expected;
+    } cases[] = {{30, -1}, {31, 0}, {127, -1}, {0, -1}, {-1, 0}, {128, 0}, {100000, 0}};
+    for (const Case &c : cases) EXPECT_EQ(gfx_key_down(c.scan), c.expected) << "scan " << c.scan;
+}
+
+}  // namespace
