@@ -42,6 +42,9 @@ enum : uint32_t {
     WM_MOUSEHWHEEL = 0x020E,
     WM_MOVING = 0x0216,
     WM_MOUSELEAVE = 0x02A3,
+    // The pointer entered the window. A message of the window layer's own,
+    // numbered in the range kept for such messages.
+    WM_VQ_MOUSEENTER = 0xC000,
 };
 
 // Parameter layouts.
@@ -51,6 +54,9 @@ inline constexpr uint32_t WA_ACTIVE = 1;
 inline constexpr uint32_t MK_XBUTTON1 = 0x20;
 inline constexpr uint32_t MK_XBUTTON2 = 0x40;
 inline constexpr int32_t WHEEL_DELTA = 120;
+inline constexpr uint32_t KEY_CONTEXT_ALT = 1u << 29;  // key message lparam: Alt held
+inline constexpr uint32_t KEY_PREVIOUS_DOWN = 1u << 30;
+inline constexpr uint32_t KEY_EXTENDED = 1u << 24;
 
 // Key message lparam: repeat count in bits 0-15, scan code in 16-23,
 // extended key in bit 24, Alt held (context) in bit 29, previous key state
