@@ -16,9 +16,9 @@ int reserved_query() { return 0; }
 // Slots left empty reach the console version through their front-ends; each
 // is filled here as its graphics version joins the library.
 const RuntimeHooks graphics_hooks{
-    .key_read = nullptr,        // gfx_key_read
-    .key_wait = nullptr,        // gfx_key_wait
-    .key_waiting = nullptr,     // gfx_key_waiting
+    .key_read = gfx_key_read,
+    .key_wait = gfx_key_wait,
+    .key_waiting = gfx_key_waiting,
     .clear_screen = nullptr,    // gfx_clear
     .color = gfx_color,
     .move_cursor = nullptr,     // gfx_move_cursor
@@ -30,16 +30,16 @@ const RuntimeHooks graphics_hooks{
     .print_bytes = nullptr,     // gfx_print
     .print_wide = nullptr,      // gfx_print_wide
     .read_string = nullptr,     // gfx_read_string
-    .key_down = nullptr,        // gfx_key_down
-    .get_mouse = nullptr,       // gfx_get_mouse
-    .set_mouse = nullptr,       // gfx_set_mouse
+    .key_down = gfx_key_down,
+    .get_mouse = gfx_get_mouse,
+    .set_mouse = gfx_set_mouse,
     .port_in = gfx_port_in,
     .port_out = dac_port_write,
     .view_changed = view_changed,
     .read_line = nullptr,       // gfx_read_line
     .read_line_wide = nullptr,  // gfx_read_line_wide
     .read_screen = nullptr,     // gfx_read_screen
-    .sleep = nullptr,           // gfx_sleep (waits on the key buffer)
+    .sleep = gfx_sleep,
     .reserved_query = reserved_query,
     .copy_page = copy_page,
     .set_pages = set_pages,

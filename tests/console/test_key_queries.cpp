@@ -156,3 +156,30 @@ TEST_F(KeyDown, ReadsTheHeldKeyArrayWithinItsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A graphics mode routes the console-level front-ends to the versions here.
+TEST_F(KeyRead, FrontEndsReachTheGraphicsVersions) {
+    keybuffer_post(VQ_KEY_EXTENDED(0x3B));
+    EXPECT_EQ(rt_key_waiting(), 1);
+    EXPECT_EQ(rt_key_wait(), VQ_KEY_EXTENDED(0x3B));
+    keybuffer_post('r');
+    StringDescriptor *s = rt_key_read();
+    ASSERT_EQ(VQ_STR_LENGTH(s), 1);
+    EXPECT_EQ(s->data[0], 'r');
+    rt_str_release_temp(s);
+    state().key_down[57] = 1;
+    EXPECT_EQ(rt_key_down(57), -1);
+    int x = 0, y = 0;
+    EXPECT_EQ(rt_get_mouse(&x, &y, nullptr, nullptr, nullptr), VQ_ERR_FAILED);  // the Null driver has no mouse
+    // A key posted before a long sleep ends it at the first look.
+    keybuffer_post('s');
+    RecordingClock::sleeps.clear();
+    host_set_clock(&RecordingClock::clock);
+    rt_sleep(1500);
+    EXPECT_TRUE(RecordingClock::sleeps.empty());
+    EXPECT_EQ(keybuffer_take(), 's');
+}
+
+}  // namespace
