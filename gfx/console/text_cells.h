@@ -1,5 +1,5 @@
-// The per-page text-cell buffers of the graphics text console, and its clear
-// operation.
+// The per-page text-cell buffers of the graphics text console. The clear
+// operation that fills them (gfx_clear) is declared in vq/vq.h.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,3 @@ void alloc_text_cells(GfxContext *ctx, int keep);
 // `page` (clamped to the grid; nothing for a page that does not exist).
 void fill_text_cells(int left, int top, int right_end, int bottom_end, int page, uint32_t character,
                      uint32_t fore, uint32_t back);
-
-// The clear-screen operation in graphics mode (hook slot 3).
-void gfx_clear(int mode);

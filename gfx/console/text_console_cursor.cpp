@@ -2,7 +2,7 @@
 #include "gfx/console/text_console.h"
 #include "rt/runtime.h"
 
-int gfx_move_cursor(int row, int column, int) {
+extern "C" int gfx_move_cursor(int row, int column, int) {
     GfxState *state = gfx_state();
     if (!state) return 0;
     // A coordinate outside the grid is kept like one below 1: the cursor is
@@ -14,24 +14,24 @@ int gfx_move_cursor(int row, int column, int) {
     return (((state->cursor_y & 0xFF) << 8) | (state->cursor_x & 0xFF)) + 0x0101;
 }
 
-int gfx_cursor_col() {
+extern "C" int gfx_cursor_col() {
     GfxState *state = gfx_state();
     return state ? state->cursor_x + 1 : 0;
 }
 
-int gfx_cursor_row() {
+extern "C" int gfx_cursor_row() {
     GfxState *state = gfx_state();
     return state ? state->cursor_y + 1 : 0;
 }
 
-void gfx_get_cursor(int *column, int *row) {
+extern "C" void gfx_get_cursor(int *column, int *row) {
     GfxState *state = gfx_state();
     if (!state) return;
     if (column) *column = state->cursor_x + 1;
     if (row) *row = state->cursor_y + 1;
 }
 
-void gfx_get_text_size(int *columns, int *rows) {
+extern "C" void gfx_get_text_size(int *columns, int *rows) {
     GfxState *state = gfx_state();
     if (!state) return;
     if (columns) *columns = state->text_cols;

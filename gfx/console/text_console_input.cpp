@@ -90,7 +90,7 @@ int to_wide(const char *bytes, int length, uint16_t *out, int room) {
 // ending 0 byte always fit and a full buffer can still be finished. A buffer
 // too small for the carriage return still ends on Enter; one of no bytes is
 // never written.
-char *gfx_read_string(char *buffer, int size) {
+extern "C" char *gfx_read_string(char *buffer, int size) {
     if (!gfx_state() || !buffer) return nullptr;
     int stored = 0;
     for (;;) {
@@ -123,7 +123,7 @@ char *gfx_read_string(char *buffer, int size) {
 
 // At most `size` bytes are stored when size is positive; 0 or less takes the
 // whole line.
-int gfx_read_line(StringDescriptor *prompt, StringDescriptor *destination, int size, int question_mark,
+extern "C" int gfx_read_line(StringDescriptor *prompt, StringDescriptor *destination, int size, int question_mark,
                   int newline) {
     if (!gfx_state()) {
         rt_str_release_temp(prompt);
@@ -140,7 +140,7 @@ int gfx_read_line(StringDescriptor *prompt, StringDescriptor *destination, int s
     return rt_set_error(VQ_OK);
 }
 
-int gfx_read_line_wide(StringDescriptor *prompt, uint16_t *destination, int size, int question_mark,
+extern "C" int gfx_read_line_wide(StringDescriptor *prompt, uint16_t *destination, int size, int question_mark,
                        int newline) {
     if (!gfx_state()) {
         rt_str_release_temp(prompt);

@@ -179,7 +179,7 @@ void gfx_text_scroll(TextDevice *device, int left, int top, int right, int botto
     device->cursor_row = bottom;
 }
 
-void gfx_print(const char *bytes, int32_t length, int flags) {
+extern "C" void gfx_print(const char *bytes, int32_t length, int flags) {
     GfxState *state = gfx_state();
     if (!state || !grid_usable(*state)) return;
     if (!bytes || length < 0) length = 0;
@@ -219,7 +219,7 @@ void gfx_print(const char *bytes, int32_t length, int flags) {
 // string of any length needs no allocation; a piece that ends on a full row
 // leaves the line feed owed, which the next piece settles, so the pieces
 // print exactly as the whole would.
-void gfx_print_wide(const uint16_t *units, int32_t length, int flags) {
+extern "C" void gfx_print_wide(const uint16_t *units, int32_t length, int flags) {
     if (!units || length <= 0) {
         gfx_print(nullptr, 0, flags);
         return;

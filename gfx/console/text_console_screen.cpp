@@ -93,7 +93,7 @@ uint32_t cell_colour(const GfxState &state, const TextCell &cell, int colour_fla
 
 }  // namespace
 
-void gfx_clear(int mode) {
+extern "C" void gfx_clear(int mode) {
     GfxState *state = gfx_state();
     if (!state) return;
     GfxContext *ctx = current_context();
@@ -112,7 +112,7 @@ void gfx_clear(int mode) {
 
 // Only sizes whose cells are 8 pixels wide and 8, 14 or 16 high have a font;
 // any other size is left alone without complaint.
-int gfx_text_size(int columns, int rows) {
+extern "C" int gfx_text_size(int columns, int rows) {
     GfxState *state = gfx_state();
     if (!state) return 0;
     int previous = state->text_cols | (state->text_rows << 16);
@@ -134,7 +134,7 @@ int gfx_text_size(int columns, int rows) {
     return previous;
 }
 
-int gfx_read_screen(int column, int row, int colour_flag) {
+extern "C" int gfx_read_screen(int column, int row, int colour_flag) {
     GfxState *state = gfx_state();
     if (!state) return 0;
     if (column < 1 || column > state->text_cols || row < 1 || row > state->text_rows) return 0;

@@ -15,8 +15,6 @@ void view_changed() {}
 // The reserved query answers 0 in graphics mode.
 int reserved_query() { return 0; }
 
-// Slots left empty reach the console version through their front-ends; each
-// is filled here as its graphics version joins the library.
 const RuntimeHooks graphics_hooks{
     .key_read = gfx_key_read,
     .key_wait = gfx_key_wait,

@@ -206,6 +206,31 @@ uint32_t gfx_color(uint32_t fore, uint32_t back, int flags);
 int dac_port_write(int port, int value);
 int gfx_port_in(int port);
 
+/* ---- Graphics: text console ------------------------------------------ */
+/* The graphics versions of the console operations; programs normally reach
+ * them through the rt_ front-ends. gfx_read_string, gfx_read_line and
+ * gfx_read_line_wide have no front-end: they exist in graphics mode only. */
+void gfx_print(const char *bytes, int32_t length, int flags);
+void gfx_print_wide(const uint16_t *units, int32_t length, int flags);
+void gfx_clear(int mode);
+int gfx_move_cursor(int row, int column, int cursor_visibility);
+int gfx_cursor_col(void);
+int gfx_cursor_row(void);
+void gfx_get_cursor(int *column, int *row);
+void gfx_get_text_size(int *columns, int *rows);
+int gfx_text_size(int columns, int rows);
+int gfx_read_screen(int column, int row, int colour_flag);
+/* Reads keys into the buffer until Enter, which is stored as 13 before the
+ * ending 0 byte; characters are taken while two bytes are free. */
+char *gfx_read_string(char *buffer, int size);
+/* Prints the prompt (and "? " when asked), edits a line and stores it: at
+ * most `size` bytes when size is positive, at most size - 1 units and a 0
+ * in the wide form. Error 4 when no temporary string could be had. */
+int gfx_read_line(StringDescriptor *prompt, StringDescriptor *destination, int size,
+                  int question_mark, int newline);
+int gfx_read_line_wide(StringDescriptor *prompt, uint16_t *destination, int size,
+                       int question_mark, int newline);
+
 /* ---- Graphics: input -------------------------------------------------- */
 StringDescriptor *gfx_key_read(void);
 int gfx_key_wait(void);
