@@ -31,8 +31,15 @@ int column_after(int column, unsigned unit, int line_width) {
     return line_width > 0 ? column % line_width : column;
 }
 
+// The console device holds the screen record's column and line width; its
+// line width is only set once it has been initialised.
+ConsoleDevice &screen_record() {
+    rt_console_device_init();
+    return rt_console_device();
+}
+
 void follow_bytes(const char *text, int32_t length) {
-    ConsoleDevice &device = rt_console_device();
+    ConsoleDevice &device = screen_record();
     for (int32_t i = 0; i < length; ++i)
         device.column = column_after(device.column, static_cast<unsigned char>(text[i]),
                                      device.line_width);
@@ -40,7 +47,7 @@ void follow_bytes(const char *text, int32_t length) {
 
 // A high surrogate and its partner show as one character.
 void follow_units(const uint16_t *text, int32_t length) {
-    ConsoleDevice &device = rt_console_device();
+    ConsoleDevice &device = screen_record();
     for (int32_t i = 0; i < length; ++i) {
         device.column = column_after(device.column, text[i], device.line_width);
         if (text[i] >= 0xD800 && text[i] <= 0xDBFF) ++i;
@@ -67,7 +74,7 @@ void record_line_end() { record_write("\r\n", 2); }
 // column width - 14 would leave too little room for an item, so the line
 // ends there instead.
 void record_next_zone() {
-    const ConsoleDevice &device = rt_console_device();
+    const ConsoleDevice &device = screen_record();
     int next = (device.column / ZONE_WIDTH + 1) * ZONE_WIDTH;
     if (device.line_width >= ZONE_WIDTH && next + 1 > device.line_width - ZONE_WIDTH) {
         record_line_end();

@@ -48,6 +48,12 @@ TEST_F(PrintLayer, ZoneFlagPadsToTheNextZoneOrEndsTheLine) {
     }
 }
 
+TEST_F(PrintLayer, ZonesKnowTheLineWidthBeforeAnythingElseSetItUp) {
+    rt_console_device() = ConsoleDevice{};  // as at start-up: nothing initialised
+    print(std::string(60, '-').c_str(), VQ_PRINT_ZONE);
+    EXPECT_EQ(console.printed, std::string(60, '-') + "\r\n");
+}
+
 TEST_F(PrintLayer, ColumnFollowsEveryWrite) {
     print("abc", VQ_PRINT_ZONE);
     EXPECT_EQ(rt_console_column(), 14);
