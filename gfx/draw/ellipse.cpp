@@ -1,0 +1,273 @@
+// Circles and ellipses, outlined or filled, by an integer midpoint walk row
+// by row; arcs and pie slices by stepping the angle.
+#include "gfx/draw/ellipse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/draw/draw_math.h"
+#include "gfx/draw/pixel_store.h"
+#include "gfx/draw/primitive.h"
+#include "gfx/draw/view_clip.h"
+
+namespace {
+
+constexpr uint32_t FULL_TURN_BITS = 0x40C90FDC;
+constexpr double TWO_PI = 6.283185307179586;
+
+struct Radii {
+    float x, y;
+};
+
+float float_from_bits(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+uint32_t bits_of(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// The aspect is height over width; the larger side keeps the radius.
+Radii radii_for(const GfxContext *ctx, float radius, float aspect) {
+    if (aspect == 0) aspect = gfx_state()->aspect;
+    Radii r = aspect > 1 ? Radii{radius / aspect, radius} : Radii{radius, radius * aspect};
+    if (ctx->flags & CF_WINDOW) {
+        const float scale = static_cast<float>(ctx->view_width) / (ctx->win_width - 1);
+        r.x *= scale;
+        r.y *= scale;
+    }
+    return r;
+}
+
+bool drawable_radii(Radii r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::fabs(r.x) <= ELLIPSE_MAX_RADIUS &&
+           std::fabs(r.y) <= ELLIPSE_MAX_RADIUS;
+}
+
+// ---- Full figure --------------------------------------------------------
+
+// The rows of the figure are visited from the centre outwards, the lower
+// half downwards and the upper half upwards, each row first with its widest
+// span. A filled figure fills a row at its first visit only, so each half
+// needs to remember just the last row it filled; every pixel is written once.
+template <typename Store>
+class FigureSpans {
+public:
+    FigureSpans(const GfxContext *ctx, Store store, uint32_t colour, bool filled, int64_t cy)
+        : ctx_(ctx), store_(store), colour_(colour), filled_(filled), view_(ViewBounds::of(ctx)),
+          lower_row_(cy), upper_row_(cy) {}
+
+    void centre(int64_t y, int64_t x1, int64_t x2) { filled_ ? fill(y, x1, x2) : ends(y, x1, x2); }
+    void lower(int64_t y, int64_t x1, int64_t x2) { visit(lower_row_, y, x1, x2); }
+    void upper(int64_t y, int64_t x1, int64_t x2) { visit(upper_row_, y, x1, x2); }
+    void line(int64_t y, int64_t x1, int64_t x2) { fill(y, x1, x2); }
+
+private:
+    void visit(int64_t &last_filled, int64_t y, int64_t x1, int64_t x2) {
+        if (!filled_) {
+            ends(y, x1, x2);
+        } else if (y != last_filled) {
+            last_filled = y;
+            fill(y, x1, x2);
+        }
+    }
+    void fill(int64_t y, int64_t x1, int64_t x2) {
+        if (!view_.has_row(y)) return;
+        const ColumnRange c = clip_columns(view_, x1, x2);
+        if (c.empty()) return;
+        ctx_->fill_span(pixel_address(ctx_, static_cast<int>(c.x1), static_cast<int>(y)), colour_,
+                        static_cast<int>(c.count()));
+    }
+    void ends(int64_t y, int64_t x1, int64_t x2) {
+        if (!view_.has_row(y)) return;
+        if (view_.has_column(x1))
+            store_.put(pixel_address(ctx_, static_cast<int>(x1), static_cast<int>(y)));
+        if (view_.has_column(x2))
+            store_.put(pixel_address(ctx_, static_cast<int>(x2), static_cast<int>(y)));
+    }
+
+    const GfxContext *ctx_;
+    Store store_;
+    uint32_t colour_;
+    bool filled_;
+    ViewBounds view_;
+    int64_t lower_row_, upper_row_;
+};
+
+// The midpoint walk: integer additions per row after the set-up, with 64-bit
+// error terms. Each step either moves both halves one row outwards (while
+// the error stays positive) or narrows the span by one pixel on each side.
+template <typename Spans>
+void walk_figure(Spans &spans, int64_t cx, int64_t cy, Radii r) {
+    int64_t xl = trunc_to_int64(static_cast<double>(cx) - r.x);
+    int64_t xr = trunc_to_int64(static_cast<double>(cx) + r.x);
+    if (r.y == 0) {
+        spans.line(cy, xl, xr);
+        return;
+    }
+    spans.centre(cy, xl, xr);
+    const int64_t a2 = trunc_to_int64(static_cast<double>(r.x) * r.x);
+    const int64_t b2 = trunc_to_int64(static_cast<double>(r.y) * r.y);
+    int64_t err = trunc_to_int64(static_cast<double>(b2) * r.x);
+    int64_t step_x = 2 * err;
+    int64_t step_y = 0;
+    int64_t y_down = cy, y_up = cy;
+    for (int64_t n = trunc_to_int64(r.x); n > 0;) {
+        bool narrow = true;
+        if (err > 0) {
+            ++y_down;
+            --y_up;
+            step_y += 2 * a2;
+            err -= step_y;
+            narrow = err <= 0;
+        }
+        if (narrow) {
+            --n;
+            ++xl;
+            --xr;
+            step_x -= 2 * b2;
+            err += step_x;
+        }
+        spans.lower(y_down, xl, xr);
+        spans.upper(y_up, xl, xr);
+    }
+}
+
+struct RowRange {
+    int64_t first, last;
+};
+
+// The bounding box of the walk, one pixel generous, for the visibility test
+// made before the lock is taken.
+bool figure_may_show(const ViewBounds &view, int64_t cx, int64_t cy, Radii r) {
+    const double ax = std::fabs(r.x) + 1, ay = std::fabs(r.y) + 1;
+    return view.meets(trunc_to_int64(cx - ax), trunc_to_int64(cy - ay), trunc_to_int64(cx + ax),
+                      trunc_to_int64(cy + ay));
+}
+
+void draw_full_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, bool filled) {
+    const ViewBounds view = ViewBounds::of(ctx);
+    if (view.empty() || !figure_may_show(view, centre.x, centre.y, r)) return;
+    ScreenLock lock;
+    with_pixel_store(ctx, colour, [&](auto store) {
+        FigureSpans<decltype(store)> spans(ctx, store, colour, filled, centre.y);
+        walk_figure(spans, centre.x, centre.y, r);
+    });
+    int64_t first = trunc_to_int64(centre.y - static_cast<double>(r.y));
+    int64_t last = trunc_to_int64(centre.y + static_cast<double>(r.y));
+    if (clamp_rows_to_view(view, first, last))
+        mark_rows_dirty(ctx, static_cast<int>(first), static_cast<int>(last));
+}
+
+// ---- Arcs -------------------------------------------------------------
+
+float add_turn(float angle) { return static_cast<float>(angle + TWO_PI); }
+
+// Brings end to at least start, then start to within one turn below end,
+// one turn at a time in float as callers expect. A gap of millions of
+// turns is first closed in one jump, and a turn too small to change a huge
+// angle ends the loop instead of repeating for ever.
+void order_angles(float &start, float &end) {
+    constexpr double JUMP_TURNS = 1 << 20;
+    if (start > end) {
+        const double turns = std::floor((static_cast<double>(start) - end) / TWO_PI);
+        if (turns > JUMP_TURNS) end = static_cast<float>(end + turns * TWO_PI);
+        while (end < start) {
+            const float next = add_turn(end);
+            if (next == end) break;
+            end = next;
+        }
+    }
+    const double turns = std::floor((static_cast<double>(end) - start) / TWO_PI) - 1;
+    if (turns > JUMP_TURNS) start = static_cast<float>(start + turns * TWO_PI);
+    while (static_cast<double>(end) - start > TWO_PI) {
+        const float next = add_turn(start);
+        if (next == start) break;
+        start = next;
+    }
+}
+
+void draw_arc(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, float start,
+              float end) {
+    order_angles(start, end);
+    const float step =
+        static_cast<float>(1.0 / (std::sqrt(static_cast<double>(r.x)) *
+                                  std::sqrt(static_cast<double>(r.y)) * 1.5));
+    const float limit = static_cast<float>(static_cast<double>(end) + step / 2.0);
+    const ViewBounds view = ViewBounds::of(ctx);
+    if (view.empty() || !(start < limit)) return;
+    int64_t y_min = centre.y, y_max = centre.y;
+    {
+        ScreenLock lock;
+        with_pixel_store(ctx, colour, [&](auto store) {
+            for (float angle = start; angle < limit;) {
+                const ArcOffset o = arc_point(angle, r.x, r.y);
+                const int64_t x = static_cast<int64_t>(centre.x) + o.x;
+                const int64_t y = static_cast<int64_t>(centre.y) - o.y;
+                if (view.contains(x, y))
+                    store.put(pixel_address(ctx, static_cast<int>(x), static_cast<int>(y)));
+                y_min = std::min(y_min, y);
+                y_max = std::max(y_max, y);
+                const float next = angle + step;
+                if (!(next > angle)) break;  // the step vanished beside the angle
+                angle = next;
+            }
+        });
+        if (clamp_rows_to_view(view, y_min, y_max))
+            mark_rows_dirty(ctx, static_cast<int>(y_min), static_cast<int>(y_max));
+    }
+}
+
+// A pie edge: a solid line from the user centre to the arc's end at
+// `angle`, in the caller's colour argument; it leaves the last point there.
+void draw_pie_edge(void *image, float x, float y, float angle, Radii r, uint32_t colour,
+                   uint32_t flags) {
+    const ArcOffset o = arc_point(angle, r.x, r.y);
+    const float ex = static_cast<float>(trunc_to_int32(static_cast<double>(x) + o.x));
+    const float ey = static_cast<float>(trunc_to_int32(static_cast<double>(y) - o.y));
+    gfx_line(image, x, y, ex, ey, colour, 0, SOLID_STYLE, flags & ~COORD_MASK);
+}
+
+}  // namespace
+
+float ellipse_full_turn() { return float_from_bits(FULL_TURN_BITS); }
+
+ArcOffset arc_point(float angle, float rx, float ry) {
+    const float ox = static_cast<float>(std::cos(static_cast<double>(angle)) * rx);
+    const float oy = static_cast<float>(std::sin(static_cast<double>(angle)) * ry);
+    return {round_to_device(ox), round_to_device(oy)};
+}
+
+extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_t colour,
+                            float aspect, float start, float end, int fill, uint32_t flags) {
+    if (!(radius > 0)) return;
+    GfxContext *ctx = primitive_context(image);
+    if (!ctx) return;
+    const uint32_t c = primitive_colour(ctx, colour, flags, ctx->fore_color);
+    resolve_relative(ctx, flags & COORD_MASK, &x, &y, nullptr, nullptr);
+    const DevicePoint centre = to_device(ctx, x, y);
+    const Radii r = radii_for(ctx, radius, aspect);
+    if (!drawable_radii(r)) return;
+
+    if (start == 0 && bits_of(end) == FULL_TURN_BITS) {
+        draw_full_figure(ctx, c, centre, r, fill != 0);
+        return;
+    }
+    if (!std::isfinite(start) || !std::isfinite(end)) return;
+    if (start < 0) {
+        start = -start;
+        draw_pie_edge(image, x, y, start, r, colour, flags);
+    }
+    if (end < 0) {
+        end = -end;
+        draw_pie_edge(image, x, y, end, r, colour, flags);
+    }
+    // The pie edges chose their own routines; the arc's colour is the same.
+    choose_pixel_routines(ctx, c);
+    draw_arc(ctx, c, centre, r, start, end);
+}

@@ -1,0 +1,128 @@
+// Straight lines, clipped to the view by outcodes and drawn with Bresenham's
+// algorithm under a 16-bit dash pattern; with `box` set, the rectangle the
+// two points span.
+#include "gfx/draw/line.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "gfx/draw/box.h"
+#include "gfx/draw/pixel_store.h"
+#include "gfx/draw/primitive.h"
+#include "gfx/draw/view_clip.h"
+
+uint16_t reverse16(uint32_t v) {
+    uint32_t r = 0;
+    for (int bit = 0; bit < 16; ++bit) r |= ((v >> bit) & 1u) << (15 - bit);
+    return static_cast<uint16_t>(r);
+}
+
+namespace {
+
+constexpr int BOX_FILLED = 2;
+
+// A horizontal or vertical run laid out from its lower coordinate. Drawn
+// from the far end, the pattern is reversed and starts at the bit that the
+// far end's pixel had, so the same pixels are set either way.
+struct AxisRun {
+    int32_t from, to;
+    Dash dash;
+};
+
+AxisRun forward_run(int32_t start, int32_t end, uint16_t style) {
+    if (start <= end) return {start, end, {style, 0x8000}};
+    const uint32_t last_index = static_cast<uint32_t>(start - end);
+    return {end, start, {reverse16(style), static_cast<uint16_t>(1u << (last_index & 15))}};
+}
+
+template <typename Store>
+void draw_vertical(const GfxContext *ctx, Store store, const LineEnds &line, uint16_t style) {
+    AxisRun run = forward_run(line.ay, line.by, style);
+    put_run(store, pixel_address(ctx, line.ax, run.from), ctx->pitch,
+            static_cast<int64_t>(run.to) - run.from + 1, run.dash);
+}
+
+template <typename Store>
+void draw_horizontal(const GfxContext *ctx, Store store, uint32_t colour, const LineEnds &line,
+                     uint16_t style) {
+    AxisRun run = forward_run(line.ax, line.bx, style);
+    uint8_t *p = pixel_address(ctx, run.from, line.ay);
+    if (style == SOLID_STYLE) {
+        ctx->fill_span(p, colour, run.to - run.from + 1);
+        return;
+    }
+    put_run(store, p, ctx->bytes_per_pixel, static_cast<int64_t>(run.to) - run.from + 1, run.dash);
+}
+
+// Bresenham from (ax, ay) toward (bx, by); both ends lie in the target. The
+// error term decides when the minor axis steps; x-major and y-major lines
+// are the same loop with the roles of the axes exchanged.
+template <typename Store>
+void draw_slanted(const GfxContext *ctx, Store store, const LineEnds &line, Dash dash) {
+    const int64_t dx = std::abs(static_cast<int64_t>(line.bx) - line.ax);
+    const int64_t dy = std::abs(static_cast<int64_t>(line.by) - line.ay);
+    const ptrdiff_t step_x = line.bx > line.ax ? ctx->bytes_per_pixel : -ctx->bytes_per_pixel;
+    const ptrdiff_t step_y = line.by > line.ay ? ctx->pitch : -ctx->pitch;
+    const bool x_major = dx >= dy;
+    const int64_t major = x_major ? dx : dy;
+    const int64_t minor = x_major ? dy : dx;
+    const ptrdiff_t major_step = x_major ? step_x : step_y;
+    const ptrdiff_t minor_step = x_major ? step_y : step_x;
+    uint8_t *p = pixel_address(ctx, line.ax, line.ay);
+    const bool solid = dash.style == SOLID_STYLE;
+
+    if (solid && major == minor) {
+        // A 45-degree line: the error term never changes, every pixel steps
+        // both axes.
+        const ptrdiff_t step = major_step + minor_step;
+        store.put(p);
+        for (int64_t i = 0; i < major; ++i) {
+            p += step;
+            store.put(p);
+        }
+        return;
+    }
+    int64_t err = 2 * minor - major;
+    if (solid || dash.next()) store.put(p);
+    for (int64_t i = 0; i < major; ++i) {
+        if (err >= 0) {
+            p += minor_step;
+            err -= 2 * major;
+        }
+        p += major_step;
+        err += 2 * minor;
+        if (solid || dash.next()) store.put(p);
+    }
+}
+
+// Draws a line given in device coordinates: clips it, then writes it under
+// the lock and marks its rows.
+void draw_line(GfxContext *ctx, uint32_t colour, LineEnds line, uint16_t style) {
+    if (!clip_line_to_view(ViewBounds::of(ctx), line)) return;
+    ScreenLock lock;
+    with_pixel_store(ctx, colour, [&](auto store) {
+        if (line.ax == line.bx) draw_vertical(ctx, store, line, style);
+        else if (line.ay == line.by) draw_horizontal(ctx, store, colour, line, style);
+        else draw_slanted(ctx, store, line, Dash{style, 0x8000});
+    });
+    mark_rows_dirty(ctx, std::min(line.ay, line.by), std::max(line.ay, line.by));
+}
+
+}  // namespace
+
+extern "C" void gfx_line(void *image, float x1, float y1, float x2, float y2, uint32_t colour,
+                         int box, int style, uint32_t flags) {
+    GfxContext *ctx = primitive_context(image);
+    if (!ctx) return;
+    const uint32_t c = primitive_colour(ctx, colour, flags, ctx->fore_color);
+    const uint16_t pattern = static_cast<uint16_t>(style & 0xFFFF);
+    resolve_relative(ctx, flags & COORD_MASK, &x1, &y1, &x2, &y2);
+    DevicePoint a = to_device(ctx, x1, y1);
+    DevicePoint b = to_device(ctx, x2, y2);
+    if (box != 0) {
+        order_corners(&a.x, &a.y, &b.x, &b.y);
+        gfx_box(a.x, a.y, b.x, b.y, c, box == BOX_FILLED, pattern);
+        return;
+    }
+    draw_line(ctx, c, {a.x, a.y, b.x, b.y}, pattern);
+}

@@ -1,0 +1,7 @@
+// Lines: the reversal of a dash pattern, for drawing a run from its far end.
+#pragma once
+
+#include <cstdint>
+
+// The 16 low bits of v in reverse order (bit 0 <-> bit 15 ...).
+uint16_t reverse16(uint32_t v);

@@ -1,0 +1,27 @@
+// The opening steps every primitive shares: fetch and bind the context,
+// settle the colour, choose the pixel routines; and the counted screen lock
+// held for the span of a scope.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/core/context.h"
+
+// The context bound to `image` (null = the screen), or null when no graphics
+// mode is active.
+GfxContext *primitive_context(void *image);
+
+// The colour a primitive draws in, in the target's pixel format: the
+// context's `absent_colour` (its foreground or background) when the flags
+// say the colour was omitted, else the caller's colour converted. The pixel
+// routines are chosen for it.
+uint32_t primitive_colour(GfxContext *ctx, uint32_t colour, uint32_t flags,
+                          uint32_t absent_colour);
+
+class ScreenLock {
+public:
+    ScreenLock() { lock_screen(); }
+    ~ScreenLock() { unlock_screen(); }
+    ScreenLock(const ScreenLock &) = delete;
+    ScreenLock &operator=(const ScreenLock &) = delete;
+};

@@ -1,0 +1,104 @@
+// Text at any pixel position, with the mode's built-in font or a caller's
+// font image.
+#include "gfx/draw/text.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "gfx/draw/pixel_store.h"
+#include "gfx/draw/primitive.h"
+#include "gfx/draw/view_clip.h"
+
+namespace {
+
+// With this combining mode the caller's colour goes to the combining
+// routine exactly as given.
+constexpr int COMBINE_RAW_COLOUR = 6;
+
+struct GlyphWindow {
+    int64_t first_row, end_row;     // glyph rows drawn: [first_row, end_row)
+    int64_t first_col, end_col;     // glyph columns drawn
+};
+
+// Writes the set bits of one glyph inside the window; `origin` is the
+// target address of the window's top-left pixel. Rows are least significant
+// bit first: bit b of byte k is column 8k + b.
+template <typename Store>
+void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t bytes_per_row,
+               const GlyphWindow &w, uint8_t *origin) {
+    const int bpp = ctx->bytes_per_pixel;
+    for (int64_t row = w.first_row; row < w.end_row; ++row, origin += ctx->pitch) {
+        const uint8_t *src = glyph + row * bytes_per_row;
+        for (int64_t byte = w.first_col / 8; byte * 8 < w.end_col; ++byte) {
+            const int64_t lo = std::max<int64_t>(w.first_col - byte * 8, 0);
+            const int64_t hi = std::min<int64_t>(w.end_col - byte * 8, 8);
+            const unsigned keep = (0xFFu >> (8 - (hi - lo))) << lo;
+            unsigned bits = src[byte] & keep;
+            while (bits) {
+                const int64_t col = byte * 8 + std::countr_zero(bits);
+                store.put(origin + (col - w.first_col) * bpp);
+                bits &= bits - 1;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
+    const GfxContext *ctx = t.ctx;
+    const ViewBounds view = ViewBounds::of(ctx);
+    const int64_t w = font.width, h = font.height;
+    if (!font.data || w <= 0 || h <= 0 || t.count <= 0 || view.empty()) return;
+    if (t.x + t.count * w <= view.left || t.x >= view.right || t.y + h <= view.top ||
+        t.y >= view.bottom)
+        return;
+    GlyphWindow window{std::max<int64_t>(view.top - t.y, 0),
+                       std::min<int64_t>(view.bottom - t.y, h), 0, 0};
+    // Whole cells left of the view are skipped; cells past the right edge
+    // are dropped.
+    const int64_t first = t.x < view.left ? (view.left - t.x) / w : 0;
+    const int64_t excess = t.x + t.count * w - view.right;
+    const int64_t last = excess > 0 ? t.count - excess / w : t.count;
+    const int64_t bytes_per_row = (w + 7) / 8;
+    const int64_t top = t.y + window.first_row;
+
+    ScreenLock lock;
+    with_pixel_store(ctx, t.colour, [&](auto store) {
+        for (int64_t i = first; i < last; ++i) {
+            const int64_t cell = t.x + i * w;
+            window.first_col = std::max<int64_t>(view.left - cell, 0);
+            window.end_col = std::min<int64_t>(view.right - cell, w);
+            if (window.first_col >= window.end_col) continue;
+            const uint8_t *glyph = font.data + t.chars[i] * h * bytes_per_row;
+            uint8_t *origin = pixel_address(ctx, static_cast<int>(cell + window.first_col),
+                                            static_cast<int>(top));
+            put_glyph(ctx, store, glyph, bytes_per_row, window, origin);
+        }
+    });
+    mark_rows_dirty(ctx, static_cast<int>(top), static_cast<int>(t.y + window.end_row - 1));
+}
+
+extern "C" int gfx_draw_text(void *image, float x, float y, uint32_t flags,
+                             StringDescriptor *text, uint32_t colour, void *font, int mode,
+                             GfxCombineFn combine, int param1, int param2) {
+    rt_set_error(VQ_OK);
+    GfxContext *ctx = primitive_context(image);
+    int error = VQ_OK;
+    if (!text) {
+        error = VQ_ERR_FAILED;
+    } else if (ctx && text->data) {
+        const uint32_t c = mode == COMBINE_RAW_COLOUR
+                               ? colour
+                               : primitive_colour(ctx, colour, flags, ctx->fore_color);
+        if (mode == COMBINE_RAW_COLOUR) choose_pixel_routines(ctx, c);
+        resolve_relative(ctx, flags & COORD_MASK, &x, &y, nullptr, nullptr);
+        const DevicePoint p = to_device(ctx, x, y);
+        const PlacedText placed{ctx, c, p.x, p.y, reinterpret_cast<const uint8_t *>(text->data),
+                                VQ_STR_LENGTH(text)};
+        if (font) error = draw_image_font_text(placed, font, combine, param1, param2);
+        else if (gfx_state()->font) draw_builtin_text(placed, *gfx_state()->font);
+    }
+    rt_str_release_temp(text);
+    return error != VQ_OK ? rt_set_error(error) : VQ_OK;
+}

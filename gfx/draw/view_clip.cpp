@@ -1,0 +1,66 @@
+#include "gfx/draw/view_clip.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gfx/draw/draw_math.h"
+
+namespace {
+
+enum : unsigned { OUT_LEFT = 1, OUT_RIGHT = 2, OUT_BELOW = 4, OUT_ABOVE = 8 };
+
+unsigned outcode(const ViewBounds &view, int64_t x, int64_t y) {
+    unsigned code = 0;
+    if (x < view.left) code |= OUT_LEFT;
+    else if (x >= view.right) code |= OUT_RIGHT;
+    if (y >= view.bottom) code |= OUT_BELOW;
+    else if (y < view.top) code |= OUT_ABOVE;
+    return code;
+}
+
+// Exact arithmetic needs at most one cut per view edge and end; rounding can
+// add a few more. A line still not settled after this many cuts only grazes
+// a corner of the view and is dropped rather than cut for ever.
+constexpr int MAX_CUTS = 16;
+
+}  // namespace
+
+ColumnRange clip_columns(const ViewBounds &view, int64_t x1, int64_t x2) {
+    return {std::max(x1, view.left), std::min(x2, view.right - 1)};
+}
+
+bool clip_line_to_view(const ViewBounds &view, LineEnds &line) {
+    if (view.empty()) return false;
+    for (int cut = 0; cut < MAX_CUTS; ++cut) {
+        unsigned ca = outcode(view, line.ax, line.ay);
+        unsigned cb = outcode(view, line.bx, line.by);
+        if ((ca | cb) == 0) return true;
+        if (ca & cb) return false;
+        if (ca == 0) {
+            std::swap(line.ax, line.bx);
+            std::swap(line.ay, line.by);
+            std::swap(ca, cb);
+        }
+        const double dx = static_cast<double>(line.bx) - line.ax;
+        const double dy = static_cast<double>(line.by) - line.ay;
+        const double slope = dx == 0 ? 1.0 : dy / dx;
+        if (ca & (OUT_LEFT | OUT_RIGHT)) {
+            const int64_t edge = (ca & OUT_LEFT) ? view.left : view.right - 1;
+            line.ay = trunc_to_int32(line.ay + slope * static_cast<double>(edge - line.ax));
+            line.ax = static_cast<int32_t>(edge);
+        } else {
+            const int64_t edge = (ca & OUT_ABOVE) ? view.top : view.bottom - 1;
+            if (line.ax != line.bx)
+                line.ax = trunc_to_int32(line.ax + static_cast<double>(edge - line.ay) / slope);
+            line.ay = static_cast<int32_t>(edge);
+        }
+    }
+    return false;
+}
+
+bool clamp_rows_to_view(const ViewBounds &view, int64_t &first, int64_t &last) {
+    if (first > last) std::swap(first, last);
+    first = std::max(first, view.top);
+    last = std::min(last, view.bottom - 1);
+    return first <= last;
+}

@@ -1,0 +1,13 @@
+# The demo scene's frames as vqcapture writes them, checked at the pixel
+# level and by hash. Needs libpng (as vqcapture does).
+if(TARGET vqcapture)
+  add_executable(test_scene_frames ${CMAKE_CURRENT_SOURCE_DIR}/scene/test_scene_frames.cpp)
+  target_include_directories(test_scene_frames PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(test_scene_frames PRIVATE vq GTest::gtest GTest::gtest_main PNG::PNG)
+  target_compile_options(test_scene_frames PRIVATE ${VQ_WARNINGS})
+  target_compile_definitions(test_scene_frames PRIVATE
+    VQCAPTURE_PATH="$<TARGET_FILE:vqcapture>"
+    FRAMES_DIR="${CMAKE_CURRENT_BINARY_DIR}/scene_frames")
+  add_dependencies(test_scene_frames vqcapture)
+  gtest_discover_tests(test_scene_frames DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "scene")
+endif()
