@@ -10,9 +10,12 @@
 // clearing the dirty rows, and presses a key when the program waits for one.
 //
 // A *quiet stretch* is a run of sleeps with nothing drawn in between (no
-// dirty row set since the previous sleep). Sleeps of 100 ms and more reach
-// the clock as 50 ms slices, so a stretch is exactly one pause of the
-// program (plus any sleeps it makes back to back). When a stretch reaches
+// dirty row set since the previous sleep): the time the screen stood still.
+// Sleeps of 100 ms and more reach the clock as 50 ms slices, so a stretch
+// is one pause of the program together with any short sleeps next to it
+// whose drawing fell outside the screen (a pause of 1500 ms after a drawing
+// step that only plotted off-screen and slept 1 ms is reported as 1501 ms).
+// When a stretch reaches
 // 500 ms the screen is written as OUTDIR/frame-NN.png; nothing can change it
 // until the stretch ends. When the stretch ends, one line goes to standard
 // output:

@@ -3,6 +3,7 @@
 #include "gfx/draw/box.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gfx/draw/pixel_store.h"
 #include "gfx/draw/primitive.h"
@@ -14,11 +15,23 @@ struct Box {
     int64_t x1, y1, x2, y2;
 };
 
-void fill_box(const GfxContext *ctx, uint32_t colour, const Box &clipped) {
-    const int n = static_cast<int>(clipped.x2 - clipped.x1 + 1);
+// Rows that span the whole width of the target lie back to back, so they
+// are filled as one run.
+template <typename Store>
+void fill_box(const GfxContext *ctx, Store store, const Box &clipped) {
+    const int64_t columns = clipped.x2 - clipped.x1 + 1;
+    const int64_t rows = clipped.y2 - clipped.y1 + 1;
+    const Cursor first = cursor_at(ctx, static_cast<int>(clipped.x1), static_cast<int>(clipped.y1));
+    const bool back_to_back =
+        columns * ctx->bytes_per_pixel == ctx->pitch &&
+        ctx->rows[clipped.y2] == first.p + (rows - 1) * static_cast<int64_t>(ctx->pitch) &&
+        columns * rows <= INT32_MAX;
+    if (back_to_back) {
+        store.fill(first, columns * rows);
+        return;
+    }
     for (int64_t y = clipped.y1; y <= clipped.y2; ++y)
-        ctx->fill_span(pixel_address(ctx, static_cast<int>(clipped.x1), static_cast<int>(y)),
-                       colour, n);
+        store.fill(cursor_at(ctx, static_cast<int>(clipped.x1), static_cast<int>(y)), columns);
 }
 
 // The outline's pattern runs as if all four edges were drawn whole: the
@@ -27,8 +40,8 @@ void fill_box(const GfxContext *ctx, uint32_t colour, const Box &clipped) {
 // pixel therefore has a fixed index in that run, whatever was clipped away.
 // Corner pixels are written by both edges that meet there.
 template <typename Store>
-void outline_box(const GfxContext *ctx, Store store, uint32_t colour, const ViewBounds &view,
-                 const Box &box, const Box &clipped, uint16_t style) {
+void outline_box(const GfxContext *ctx, Store store, const ViewBounds &view, const Box &box,
+                 const Box &clipped, uint16_t style) {
     const int64_t width = box.x2 - box.x1 + 1;
     const int64_t height = box.y2 - box.y1 + 1;
     const int64_t columns = clipped.x2 - clipped.x1 + 1;
@@ -37,18 +50,18 @@ void outline_box(const GfxContext *ctx, Store store, uint32_t colour, const View
     const uint64_t skipped_top = static_cast<uint64_t>(clipped.y1 - box.y1);
 
     auto horizontal = [&](int64_t y, uint64_t first_index) {
-        uint8_t *p = pixel_address(ctx, static_cast<int>(clipped.x1), static_cast<int>(y));
+        const Cursor start = cursor_at(ctx, static_cast<int>(clipped.x1), static_cast<int>(y));
         if (style == SOLID_STYLE) {
-            ctx->fill_span(p, colour, static_cast<int>(columns));
+            store.fill(start, columns);
             return;
         }
         Dash dash = Dash::starting_at(style, first_index);
-        put_run(store, p, ctx->bytes_per_pixel, columns, dash);
+        put_run(store, start, step_right(ctx), columns, dash);
     };
     auto vertical = [&](int64_t x, uint64_t first_index) {
         Dash dash = Dash::starting_at(style, first_index);
-        put_run(store, pixel_address(ctx, static_cast<int>(x), static_cast<int>(clipped.y1)),
-                ctx->pitch, rows, dash);
+        put_run(store, cursor_at(ctx, static_cast<int>(x), static_cast<int>(clipped.y1)),
+                step_down(ctx), rows, dash);
     };
 
     if (view.has_row(box.y2)) horizontal(box.y2, skipped_left);
@@ -68,14 +81,11 @@ void gfx_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill, int styl
     const Box box{x1, y1, x2, y2};
     const Box clipped{std::max<int64_t>(x1, view.left), std::max<int64_t>(y1, view.top),
                       std::min<int64_t>(x2, view.right - 1), std::min<int64_t>(y2, view.bottom - 1)};
+    const uint16_t pattern = static_cast<uint16_t>(style & 0xFFFF);
     ScreenLock lock;
-    if (fill != 0) {
-        fill_box(ctx, colour, clipped);
-    } else {
-        const uint16_t pattern = static_cast<uint16_t>(style & 0xFFFF);
-        with_pixel_store(ctx, colour, [&](auto store) {
-            outline_box(ctx, store, colour, view, box, clipped, pattern);
-        });
-    }
+    with_pixel_store(ctx, colour, [&](auto store) {
+        if (fill != 0) fill_box(ctx, store, clipped);
+        else outline_box(ctx, store, view, box, clipped, pattern);
+    });
     mark_rows_dirty(ctx, static_cast<int>(clipped.y1), static_cast<int>(clipped.y2));
 }

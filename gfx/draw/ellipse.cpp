@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t FULL_TURN_BITS = 0x40C90FDC;
 constexpr double TWO_PI = 6.283185307179586;
+constexpr float TWO_PI_FLOAT = static_cast<float>(TWO_PI);
 
 struct Radii {
     float x, y;
@@ -58,8 +59,8 @@ bool drawable_radii(Radii r) {
 template <typename Store>
 class FigureSpans {
 public:
-    FigureSpans(const GfxContext *ctx, Store store, uint32_t colour, bool filled, int64_t cy)
-        : ctx_(ctx), store_(store), colour_(colour), filled_(filled), view_(ViewBounds::of(ctx)),
+    FigureSpans(const GfxContext *ctx, Store store, bool filled, int64_t cy)
+        : ctx_(ctx), store_(store), filled_(filled), view_(ViewBounds::of(ctx)),
           lower_row_(cy), upper_row_(cy) {}
 
     void centre(int64_t y, int64_t x1, int64_t x2) { filled_ ? fill(y, x1, x2) : ends(y, x1, x2); }
@@ -80,20 +81,16 @@ private:
         if (!view_.has_row(y)) return;
         const ColumnRange c = clip_columns(view_, x1, x2);
         if (c.empty()) return;
-        ctx_->fill_span(pixel_address(ctx_, static_cast<int>(c.x1), static_cast<int>(y)), colour_,
-                        static_cast<int>(c.count()));
+        store_.fill(cursor_at(ctx_, static_cast<int>(c.x1), static_cast<int>(y)), c.count());
     }
     void ends(int64_t y, int64_t x1, int64_t x2) {
         if (!view_.has_row(y)) return;
-        if (view_.has_column(x1))
-            store_.put(pixel_address(ctx_, static_cast<int>(x1), static_cast<int>(y)));
-        if (view_.has_column(x2))
-            store_.put(pixel_address(ctx_, static_cast<int>(x2), static_cast<int>(y)));
+        if (view_.has_column(x1)) store_.put(cursor_at(ctx_, static_cast<int>(x1), static_cast<int>(y)));
+        if (view_.has_column(x2)) store_.put(cursor_at(ctx_, static_cast<int>(x2), static_cast<int>(y)));
     }
 
     const GfxContext *ctx_;
     Store store_;
-    uint32_t colour_;
     bool filled_;
     ViewBounds view_;
     int64_t lower_row_, upper_row_;
@@ -155,7 +152,7 @@ void draw_full_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radi
     if (view.empty() || !figure_may_show(view, centre.x, centre.y, r)) return;
     ScreenLock lock;
     with_pixel_store(ctx, colour, [&](auto store) {
-        FigureSpans<decltype(store)> spans(ctx, store, colour, filled, centre.y);
+        FigureSpans<decltype(store)> spans(ctx, store, filled, centre.y);
         walk_figure(spans, centre.x, centre.y, r);
     });
     int64_t first = trunc_to_int64(centre.y - static_cast<double>(r.y));
@@ -185,7 +182,9 @@ void order_angles(float &start, float &end) {
     }
     const double turns = std::floor((static_cast<double>(end) - start) / TWO_PI) - 1;
     if (turns > JUMP_TURNS) start = static_cast<float>(start + turns * TWO_PI);
-    while (static_cast<double>(end) - start > TWO_PI) {
+    // Compared in float: an end at the float nearest 2*pi (just above the
+    // true value) with start 0 is one whole turn, not more.
+    while (end - start > TWO_PI_FLOAT) {
         const float next = add_turn(start);
         if (next == start) break;
         start = next;
@@ -210,7 +209,7 @@ void draw_arc(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, flo
                 const int64_t x = static_cast<int64_t>(centre.x) + o.x;
                 const int64_t y = static_cast<int64_t>(centre.y) - o.y;
                 if (view.contains(x, y))
-                    store.put(pixel_address(ctx, static_cast<int>(x), static_cast<int>(y)));
+                    store.put(cursor_at(ctx, static_cast<int>(x), static_cast<int>(y)));
                 y_min = std::min(y_min, y);
                 y_max = std::max(y_max, y);
                 const float next = angle + step;

@@ -38,20 +38,17 @@ AxisRun forward_run(int32_t start, int32_t end, uint16_t style) {
 template <typename Store>
 void draw_vertical(const GfxContext *ctx, Store store, const LineEnds &line, uint16_t style) {
     AxisRun run = forward_run(line.ay, line.by, style);
-    put_run(store, pixel_address(ctx, line.ax, run.from), ctx->pitch,
+    put_run(store, cursor_at(ctx, line.ax, run.from), step_down(ctx),
             static_cast<int64_t>(run.to) - run.from + 1, run.dash);
 }
 
 template <typename Store>
-void draw_horizontal(const GfxContext *ctx, Store store, uint32_t colour, const LineEnds &line,
-                     uint16_t style) {
+void draw_horizontal(const GfxContext *ctx, Store store, const LineEnds &line, uint16_t style) {
     AxisRun run = forward_run(line.ax, line.bx, style);
-    uint8_t *p = pixel_address(ctx, run.from, line.ay);
-    if (style == SOLID_STYLE) {
-        ctx->fill_span(p, colour, run.to - run.from + 1);
-        return;
-    }
-    put_run(store, p, ctx->bytes_per_pixel, static_cast<int64_t>(run.to) - run.from + 1, run.dash);
+    const Cursor start = cursor_at(ctx, run.from, line.ay);
+    const int64_t count = static_cast<int64_t>(run.to) - run.from + 1;
+    if (style == SOLID_STYLE) store.fill(start, count);
+    else put_run(store, start, step_right(ctx), count, run.dash);
 }
 
 // Bresenham from (ax, ay) toward (bx, by); both ends lie in the target. The
@@ -61,37 +58,37 @@ template <typename Store>
 void draw_slanted(const GfxContext *ctx, Store store, const LineEnds &line, Dash dash) {
     const int64_t dx = std::abs(static_cast<int64_t>(line.bx) - line.ax);
     const int64_t dy = std::abs(static_cast<int64_t>(line.by) - line.ay);
-    const ptrdiff_t step_x = line.bx > line.ax ? ctx->bytes_per_pixel : -ctx->bytes_per_pixel;
-    const ptrdiff_t step_y = line.by > line.ay ? ctx->pitch : -ctx->pitch;
+    const CursorStep step_x = line.bx > line.ax ? step_right(ctx) : reversed(step_right(ctx));
+    const CursorStep step_y = line.by > line.ay ? step_down(ctx) : reversed(step_down(ctx));
     const bool x_major = dx >= dy;
     const int64_t major = x_major ? dx : dy;
     const int64_t minor = x_major ? dy : dx;
-    const ptrdiff_t major_step = x_major ? step_x : step_y;
-    const ptrdiff_t minor_step = x_major ? step_y : step_x;
-    uint8_t *p = pixel_address(ctx, line.ax, line.ay);
+    const CursorStep major_step = x_major ? step_x : step_y;
+    const CursorStep minor_step = x_major ? step_y : step_x;
+    Cursor c = cursor_at(ctx, line.ax, line.ay);
     const bool solid = dash.style == SOLID_STYLE;
 
     if (solid && major == minor) {
         // A 45-degree line: the error term never changes, every pixel steps
         // both axes.
-        const ptrdiff_t step = major_step + minor_step;
-        store.put(p);
+        const CursorStep both{step_x.bytes + step_y.bytes, step_x.dx, step_y.dy};
+        store.put(c);
         for (int64_t i = 0; i < major; ++i) {
-            p += step;
-            store.put(p);
+            advance(c, both);
+            store.put(c);
         }
         return;
     }
     int64_t err = 2 * minor - major;
-    if (solid || dash.next()) store.put(p);
+    if (solid || dash.next()) store.put(c);
     for (int64_t i = 0; i < major; ++i) {
         if (err >= 0) {
-            p += minor_step;
+            advance(c, minor_step);
             err -= 2 * major;
         }
-        p += major_step;
+        advance(c, major_step);
         err += 2 * minor;
-        if (solid || dash.next()) store.put(p);
+        if (solid || dash.next()) store.put(c);
     }
 }
 
@@ -102,7 +99,7 @@ void draw_line(GfxContext *ctx, uint32_t colour, LineEnds line, uint16_t style) 
     ScreenLock lock;
     with_pixel_store(ctx, colour, [&](auto store) {
         if (line.ax == line.bx) draw_vertical(ctx, store, line, style);
-        else if (line.ay == line.by) draw_horizontal(ctx, store, colour, line, style);
+        else if (line.ay == line.by) draw_horizontal(ctx, store, line, style);
         else draw_slanted(ctx, store, line, Dash{style, 0x8000});
     });
     mark_rows_dirty(ctx, std::min(line.ay, line.by), std::max(line.ay, line.by));

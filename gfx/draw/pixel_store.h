@@ -1,8 +1,9 @@
 // How a primitive writes single pixels in its one colour. The chosen plot
 // routine is either the plain store of the target's depth, which primitives
-// inline as a typed store, or a blending routine, which they call through
-// the chosen span routine one pixel at a time. Every primitive body is a
-// template over the store, so the algorithm exists once.
+// inline as a typed store through the address, or a blending routine, which
+// they call with the coordinates. Primitive bodies are templates over the
+// store and walk a cursor that carries both, so each algorithm exists once;
+// the plain store's unused coordinates cost nothing once inlined.
 #pragma once
 
 #include <cstddef>
@@ -11,33 +12,90 @@
 
 #include "gfx/core/context.h"
 
+struct Cursor {
+    uint8_t *p;
+    int x, y;
+};
+
+struct CursorStep {
+    ptrdiff_t bytes;
+    int dx, dy;
+};
+
+inline void advance(Cursor &c, const CursorStep &s) {
+    c.p += s.bytes;
+    c.x += s.dx;
+    c.y += s.dy;
+}
+
+// The cursor at (x, y) of the bound target; the caller has clipped.
+inline Cursor cursor_at(const GfxContext *ctx, int x, int y) {
+    return {pixel_address(ctx, x, y), x, y};
+}
+inline CursorStep step_right(const GfxContext *ctx) { return {ctx->bytes_per_pixel, 1, 0}; }
+inline CursorStep step_down(const GfxContext *ctx) { return {ctx->pitch, 0, 1}; }
+inline CursorStep reversed(CursorStep s) { return {-s.bytes, -s.dx, -s.dy}; }
+
+// The plain store of one pixel size. Spans of up to SHORT_SPAN_BYTES are
+// filled here with 8-byte stores, the last one overlapping, because a call
+// through the span routine costs more than such a span; longer spans go to
+// the chosen span routine, which has the wide stores.
 template <typename Pixel>
 struct DirectStore {
     uint32_t colour;
-    void put(uint8_t *p) const {
+    GfxFillSpanFn fill_span;
+
+    static constexpr int64_t SHORT_SPAN_BYTES = 128;
+
+    void put(const Cursor &c) const {
         const Pixel v = static_cast<Pixel>(colour);
-        std::memcpy(p, &v, sizeof v);
+        std::memcpy(c.p, &v, sizeof v);
+    }
+    void fill(const Cursor &c, int64_t n) const {
+        const int64_t bytes = n * static_cast<int64_t>(sizeof(Pixel));
+        if (bytes > SHORT_SPAN_BYTES) {
+            fill_span(c.p, colour, static_cast<int>(n));
+            return;
+        }
+        if (bytes < 8) {
+            Cursor at = c;
+            for (int64_t i = 0; i < n; ++i, at.p += sizeof(Pixel)) put(at);
+            return;
+        }
+        // Every 8-byte store starts on a pixel boundary, so the repeated
+        // pattern lines up even where the last store overlaps.
+        const uint64_t pattern = repeated(static_cast<Pixel>(colour));
+        for (int64_t i = 0; i + 8 <= bytes; i += 8) std::memcpy(c.p + i, &pattern, 8);
+        std::memcpy(c.p + bytes - 8, &pattern, 8);
+    }
+
+private:
+    static uint64_t repeated(Pixel v) {
+        uint64_t out = 0;
+        for (size_t i = 0; i < 8 / sizeof(Pixel); ++i) out |= static_cast<uint64_t>(v) << (8 * sizeof(Pixel) * i);
+        return out;
     }
 };
 
 struct RoutineStore {
-    GfxFillSpanFn fill_span;
+    GfxContext *ctx;
     uint32_t colour;
-    void put(uint8_t *p) const { fill_span(p, colour, 1); }
+    void put(const Cursor &c) const { ctx->plot(ctx, c.x, c.y, colour); }
+    void fill(const Cursor &c, int64_t n) const { ctx->fill_span(c.p, colour, static_cast<int>(n)); }
 };
 
 // Calls body(store) with the store that matches the context's chosen
 // routines for `colour`.
 template <typename Body>
-void with_pixel_store(const GfxContext *ctx, uint32_t colour, Body &&body) {
+void with_pixel_store(GfxContext *ctx, uint32_t colour, Body &&body) {
     if (ctx->plot != depth_routines.plot) {
-        body(RoutineStore{ctx->fill_span, colour});
+        body(RoutineStore{ctx, colour});
         return;
     }
     switch (ctx->bytes_per_pixel) {
-    case 1: body(DirectStore<uint8_t>{colour}); break;
-    case 2: body(DirectStore<uint16_t>{colour}); break;
-    default: body(DirectStore<uint32_t>{colour}); break;
+    case 1: body(DirectStore<uint8_t>{colour, ctx->fill_span}); break;
+    case 2: body(DirectStore<uint16_t>{colour, ctx->fill_span}); break;
+    default: body(DirectStore<uint32_t>{colour, ctx->fill_span}); break;
     }
 }
 
@@ -59,13 +117,9 @@ struct Dash {
 
 inline constexpr uint16_t SOLID_STYLE = 0xFFFF;
 
-// Puts `count` pixels from p, stepping `step` bytes, under the dash.
+// Puts `count` pixels from c, one step apart, under the dash.
 template <typename Store>
-void put_run(Store store, uint8_t *p, ptrdiff_t step, int64_t count, Dash &dash) {
-    if (dash.style == SOLID_STYLE) {
-        for (int64_t i = 0; i < count; ++i, p += step) store.put(p);
-        return;
-    }
-    for (int64_t i = 0; i < count; ++i, p += step)
-        if (dash.next()) store.put(p);
+void put_run(Store store, Cursor c, CursorStep step, int64_t count, Dash &dash) {
+    for (int64_t i = 0; i < count; ++i, advance(c, step))
+        if (dash.style == SOLID_STYLE || dash.next()) store.put(c);
 }

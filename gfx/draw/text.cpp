@@ -21,13 +21,13 @@ struct GlyphWindow {
 };
 
 // Writes the set bits of one glyph inside the window; `origin` is the
-// target address of the window's top-left pixel. Rows are least significant
+// target pixel of the window's top-left corner. Rows are least significant
 // bit first: bit b of byte k is column 8k + b.
 template <typename Store>
 void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t bytes_per_row,
-               const GlyphWindow &w, uint8_t *origin) {
+               const GlyphWindow &w, Cursor origin) {
     const int bpp = ctx->bytes_per_pixel;
-    for (int64_t row = w.first_row; row < w.end_row; ++row, origin += ctx->pitch) {
+    for (int64_t row = w.first_row; row < w.end_row; ++row, advance(origin, step_down(ctx))) {
         const uint8_t *src = glyph + row * bytes_per_row;
         for (int64_t byte = w.first_col / 8; byte * 8 < w.end_col; ++byte) {
             const int64_t lo = std::max<int64_t>(w.first_col - byte * 8, 0);
@@ -35,8 +35,8 @@ void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t
             const unsigned keep = (0xFFu >> (8 - (hi - lo))) << lo;
             unsigned bits = src[byte] & keep;
             while (bits) {
-                const int64_t col = byte * 8 + std::countr_zero(bits);
-                store.put(origin + (col - w.first_col) * bpp);
+                const int offset = static_cast<int>(byte * 8 + std::countr_zero(bits) - w.first_col);
+                store.put({origin.p + offset * bpp, origin.x + offset, origin.y});
                 bits &= bits - 1;
             }
         }
@@ -46,7 +46,7 @@ void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t
 }  // namespace
 
 void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
-    const GfxContext *ctx = t.ctx;
+    GfxContext *ctx = t.ctx;
     const ViewBounds view = ViewBounds::of(ctx);
     const int64_t w = font.width, h = font.height;
     if (!font.data || w <= 0 || h <= 0 || t.count <= 0 || view.empty()) return;
@@ -71,7 +71,7 @@ void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
             window.end_col = std::min<int64_t>(view.right - cell, w);
             if (window.first_col >= window.end_col) continue;
             const uint8_t *glyph = font.data + t.chars[i] * h * bytes_per_row;
-            uint8_t *origin = pixel_address(ctx, static_cast<int>(cell + window.first_col),
+            const Cursor origin = cursor_at(ctx, static_cast<int>(cell + window.first_col),
                                             static_cast<int>(top));
             put_glyph(ctx, store, glyph, bytes_per_row, window, origin);
         }

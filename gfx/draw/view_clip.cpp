@@ -31,28 +31,32 @@ ColumnRange clip_columns(const ViewBounds &view, int64_t x1, int64_t x2) {
 
 bool clip_line_to_view(const ViewBounds &view, LineEnds &line) {
     if (view.empty()) return false;
+    // Worked on in locals: the ends move on every cut.
+    int32_t ax = line.ax, ay = line.ay, bx = line.bx, by = line.by;
     for (int cut = 0; cut < MAX_CUTS; ++cut) {
-        unsigned ca = outcode(view, line.ax, line.ay);
-        unsigned cb = outcode(view, line.bx, line.by);
-        if ((ca | cb) == 0) return true;
+        unsigned ca = outcode(view, ax, ay);
+        unsigned cb = outcode(view, bx, by);
+        if ((ca | cb) == 0) {
+            line = {ax, ay, bx, by};
+            return true;
+        }
         if (ca & cb) return false;
         if (ca == 0) {
-            std::swap(line.ax, line.bx);
-            std::swap(line.ay, line.by);
+            std::swap(ax, bx);
+            std::swap(ay, by);
             std::swap(ca, cb);
         }
-        const double dx = static_cast<double>(line.bx) - line.ax;
-        const double dy = static_cast<double>(line.by) - line.ay;
+        const double dx = static_cast<double>(bx) - ax;
+        const double dy = static_cast<double>(by) - ay;
         const double slope = dx == 0 ? 1.0 : dy / dx;
         if (ca & (OUT_LEFT | OUT_RIGHT)) {
             const int64_t edge = (ca & OUT_LEFT) ? view.left : view.right - 1;
-            line.ay = trunc_to_int32(line.ay + slope * static_cast<double>(edge - line.ax));
-            line.ax = static_cast<int32_t>(edge);
+            ay = trunc_to_int32(ay + slope * static_cast<double>(edge - ax));
+            ax = static_cast<int32_t>(edge);
         } else {
             const int64_t edge = (ca & OUT_ABOVE) ? view.top : view.bottom - 1;
-            if (line.ax != line.bx)
-                line.ax = trunc_to_int32(line.ax + static_cast<double>(edge - line.ay) / slope);
-            line.ay = static_cast<int32_t>(edge);
+            if (ax != bx) ax = trunc_to_int32(ax + static_cast<double>(edge - ay) / slope);
+            ay = static_cast<int32_t>(edge);
         }
     }
     return false;

@@ -31,7 +31,7 @@ inline const GfxDriver counting_driver = [] {
 }();
 
 class DrawTest : public testing::Test {
-protected:
+public:
     void SetUp() override { use_mode(12); }
 
     // A numbered mode on the Null driver, every page cleared to 0.

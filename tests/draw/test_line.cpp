@@ -120,6 +120,7 @@ TEST_F(Lines, RelativeCoordinates) {
 TEST_F(Lines, LinesMarkTheirRowsAndStoreEveryPixelSize) {
     for (int depth : {8, 16, 32}) {
         use_sized(64, 48, depth);
+        fill_page(0);
         gfx_line(nullptr, 2, 40, 30, 10, 0x0000FF, 0, SOLID, COORD_ABS_ABS);
         gfx_line(nullptr, 1, 5, 40, 5, 0x0000FF, 0, 0xCCCC, COORD_ABS_ABS);
         const uint32_t c = convert_color(gs().bytes_per_pixel, 0x0000FF);

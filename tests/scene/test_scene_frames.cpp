@@ -148,11 +148,16 @@ protected:
 TEST_F(SceneFrames, OneFrameAtEveryPauseAndAtTheKeyWait) {
     EXPECT_EQ(exit_status, 0);
     ASSERT_EQ(lines.size(), 9u);
-    const char *pauses[] = {"1500", "500", "1500", "500", "500", "500", "500", "500", "wait"};
+    // A pause is the time the screen stood still: a band fill's last step
+    // only plots at x = 640 and the last diagonals lie beyond the corner,
+    // so the short sleeps around them join the pause that follows.
+    const char *pauses[] = {"1500", "500", "1501", "505", "501", "501", "500", "500", "wait"};
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].index, static_cast<int>(i));
         EXPECT_EQ(lines[i].pause, pauses[i]) << "frame " << i;
-        if (i > 0) EXPECT_GT(lines[i].time_ms, lines[i - 1].time_ms);
+        if (i > 0) {
+            EXPECT_GT(lines[i].time_ms, lines[i - 1].time_ms);
+        }
         ASSERT_TRUE(usable(i)) << "frame " << i;
         EXPECT_EQ(fnv1a_hex(frame(i).rgb), lines[i].hash) << "the hash is of the frame's RGB bytes";
     }
@@ -196,8 +201,9 @@ TEST_F(SceneFrames, GreetingTextsLieOnTheCircleGrid) {
     for (const Placed &t : greeting)
         for (int y = t.y; y < t.y + 16; ++y)
             for (int x = 300; x < 300 + 8 * static_cast<int>(std::strlen(t.text)); ++x)
-                if (text_bit(t.text, 300, t.y, x, y))
+                if (text_bit(t.text, 300, t.y, x, y)) {
                     ASSERT_EQ(attribute(frame(0), x, y), WHITE) << t.text << " at " << x << "," << y;
+                }
     // The grid: circle outlines in colour 9, radius 20, centres every 10
     // pixels from 20 to 620 and 20 to 460; the centre rows of the circles
     // at (20, 20) and (620, 460) end at x = 0 and x = 600.
