@@ -7,7 +7,9 @@ if(TARGET vqcapture)
   target_compile_options(test_scene_frames PRIVATE ${VQ_WARNINGS})
   target_compile_definitions(test_scene_frames PRIVATE
     VQCAPTURE_PATH="$<TARGET_FILE:vqcapture>"
-    FRAMES_DIR="${CMAKE_CURRENT_BINARY_DIR}/scene_frames")
+    FRAMES_PARENT="${CMAKE_CURRENT_BINARY_DIR}")
   add_dependencies(test_scene_frames vqcapture)
-  gtest_discover_tests(test_scene_frames DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "scene")
+  # One process: the capture runs once for all cases.
+  add_test(NAME scene_frames COMMAND test_scene_frames)
+  set_tests_properties(scene_frames PROPERTIES LABELS "scene" TIMEOUT 300)
 endif()

@@ -21,7 +21,8 @@ template <typename Store>
 void fill_box(const GfxContext *ctx, Store store, const Box &clipped) {
     const int64_t columns = clipped.x2 - clipped.x1 + 1;
     const int64_t rows = clipped.y2 - clipped.y1 + 1;
-    const Cursor first = cursor_at(ctx, static_cast<int>(clipped.x1), static_cast<int>(clipped.y1));
+    const Cursor first =
+        span_cursor(ctx, static_cast<int>(clipped.x1), static_cast<int>(clipped.y1), columns);
     const bool back_to_back =
         columns * ctx->bytes_per_pixel == ctx->pitch &&
         ctx->rows[clipped.y2] == first.p + (rows - 1) * static_cast<int64_t>(ctx->pitch) &&
@@ -31,7 +32,8 @@ void fill_box(const GfxContext *ctx, Store store, const Box &clipped) {
         return;
     }
     for (int64_t y = clipped.y1; y <= clipped.y2; ++y)
-        store.fill(cursor_at(ctx, static_cast<int>(clipped.x1), static_cast<int>(y)), columns);
+        store.fill(span_cursor(ctx, static_cast<int>(clipped.x1), static_cast<int>(y), columns),
+                   columns);
 }
 
 // The outline's pattern runs as if all four edges were drawn whole: the
@@ -50,7 +52,8 @@ void outline_box(const GfxContext *ctx, Store store, const ViewBounds &view, con
     const uint64_t skipped_top = static_cast<uint64_t>(clipped.y1 - box.y1);
 
     auto horizontal = [&](int64_t y, uint64_t first_index) {
-        const Cursor start = cursor_at(ctx, static_cast<int>(clipped.x1), static_cast<int>(y));
+        const Cursor start =
+            span_cursor(ctx, static_cast<int>(clipped.x1), static_cast<int>(y), columns);
         if (style == SOLID_STYLE) {
             store.fill(start, columns);
             return;

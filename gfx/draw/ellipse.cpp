@@ -81,7 +81,8 @@ private:
         if (!view_.has_row(y)) return;
         const ColumnRange c = clip_columns(view_, x1, x2);
         if (c.empty()) return;
-        store_.fill(cursor_at(ctx_, static_cast<int>(c.x1), static_cast<int>(y)), c.count());
+        store_.fill(span_cursor(ctx_, static_cast<int>(c.x1), static_cast<int>(y), c.count()),
+                    c.count());
     }
     void ends(int64_t y, int64_t x1, int64_t x2) {
         if (!view_.has_row(y)) return;

@@ -45,8 +45,8 @@ void draw_vertical(const GfxContext *ctx, Store store, const LineEnds &line, uin
 template <typename Store>
 void draw_horizontal(const GfxContext *ctx, Store store, const LineEnds &line, uint16_t style) {
     AxisRun run = forward_run(line.ax, line.bx, style);
-    const Cursor start = cursor_at(ctx, run.from, line.ay);
     const int64_t count = static_cast<int64_t>(run.to) - run.from + 1;
+    const Cursor start = span_cursor(ctx, run.from, line.ay, count);
     if (style == SOLID_STYLE) store.fill(start, count);
     else put_run(store, start, step_right(ctx), count, run.dash);
 }

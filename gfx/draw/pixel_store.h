@@ -32,6 +32,11 @@ inline void advance(Cursor &c, const CursorStep &s) {
 inline Cursor cursor_at(const GfxContext *ctx, int x, int y) {
     return {pixel_address(ctx, x, y), x, y};
 }
+// The cursor at the first of n pixels from (x, y) within one row; the
+// checking build proves the run lies inside the row.
+inline Cursor span_cursor(const GfxContext *ctx, int x, int y, int64_t n) {
+    return {span_address(ctx, x, y, static_cast<int>(n)), x, y};
+}
 inline CursorStep step_right(const GfxContext *ctx) { return {ctx->bytes_per_pixel, 1, 0}; }
 inline CursorStep step_down(const GfxContext *ctx) { return {ctx->pitch, 0, 1}; }
 inline CursorStep reversed(CursorStep s) { return {-s.bytes, -s.dx, -s.dy}; }

@@ -92,7 +92,8 @@ int draw_image_font_text(const PlacedText &t, const void *font_image, GfxCombine
         const int64_t x1 = std::max(x, view.left), x2 = std::min(x + g.width, view.right);
         if (x2 > x1) {
             combine(g.source + (x1 - x) * font.bytes_per_pixel,
-                    pixel_address(ctx, static_cast<int>(x1), static_cast<int>(top)),
+                    span_address(ctx, static_cast<int>(x1), static_cast<int>(top),
+                                 static_cast<int>(x2 - x1)),
                     static_cast<int>(x2 - x1), static_cast<int>(drawn_rows),
                     static_cast<int>(font.pitch), ctx->pitch, t.colour, param1, param2);
         }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -72,9 +73,13 @@ protected:
     static inline int exit_status = -1;
     static inline std::array<uint32_t, 16> palette{};
 
+    static inline std::string frames_dir;
+
     static void SetUpTestSuite() {
-        std::system(("rm -rf '" + std::string(FRAMES_DIR) + "'").c_str());
-        FILE *out = popen((std::string(VQCAPTURE_PATH) + " '" + FRAMES_DIR + "'").c_str(), "r");
+        // Emptied at the start, kept afterwards for a look at the frames.
+        frames_dir = std::string(FRAMES_PARENT) + "/scene_frames";
+        std::filesystem::remove_all(frames_dir);
+        FILE *out = popen((std::string(VQCAPTURE_PATH) + " '" + frames_dir + "'").c_str(), "r");
         ASSERT_NE(out, nullptr);
         char buf[256];
         while (std::fgets(buf, sizeof buf, out)) {
@@ -87,7 +92,7 @@ protected:
         for (size_t i = 0; i < lines.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%02zu.png", i);
-            auto f = read_png(FRAMES_DIR + std::string(name));
+            auto f = read_png(frames_dir + name);
             frames.push_back(f ? *f : Frame{});
         }
         internal_data_init();
@@ -103,8 +108,10 @@ protected:
     }
     static bool usable(size_t i) { return frame(i).rgb.size() == static_cast<size_t>(W) * H * 3; }
 
-    // The attribute whose palette colour the pixel shows, or -1.
+    // The attribute whose palette colour the pixel shows, or -1 (also for a
+    // frame that could not be read).
     static int attribute(const Frame &f, int x, int y) {
+        if (f.rgb.size() != static_cast<size_t>(W) * H * 3) return -1;
         const uint32_t rgb = f.at(x, y);
         for (int i = 0; i < 16; ++i)
             if (palette[i] == rgb) return i;
@@ -214,11 +221,13 @@ TEST_F(SceneFrames, GreetingTextsLieOnTheCircleGrid) {
 
 TEST_F(SceneFrames, EachFrameHasItsKnownHash) {
     const char *golden[] = {
-        "", "", "", "", "", "", "", "", "",
+        "0d9c22a0d162b95f", "b6cc88b68b080826", "60edb54e0ec203f1",
+        "63651f2ac1342a0e", "53ada68186c2de0f", "ca53d8789a5e9b07",
+        "9008205995b7f014", "ea3046e911b9c7d0", "1e74f309e40b8064",
     };
     ASSERT_EQ(lines.size(), std::size(golden));
     for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].hash, golden[i]) << "frame-" << i << ".png in " << FRAMES_DIR;
+        EXPECT_EQ(lines[i].hash, golden[i]) << "frame-" << i << ".png in " << frames_dir;
 }
 
 }  // namespace
