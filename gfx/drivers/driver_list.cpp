@@ -1,6 +1,15 @@
-// The display drivers in the order mode set-up tries them. The display
-// drivers join here as they are built, in the order "DirectX", "GDI",
-// "OpenGL"; the Null driver is never in the list.
+// The display drivers in the order mode set-up tries them: "DirectX",
+// "GDI", "OpenGL" as far as they are built; the Null driver is never in the
+// list. Without X11 at build time there is no display driver at all.
 #include "gfx/drivers/driver.h"
 
-const GfxDriver *const driver_list[] = {nullptr};
+#ifdef VQ_HAVE_X11
+#include "gfx/drivers/x11/gdi_driver.h"
+#endif
+
+const GfxDriver *const driver_list[] = {
+#ifdef VQ_HAVE_X11
+    &gdi_driver,
+#endif
+    nullptr,
+};

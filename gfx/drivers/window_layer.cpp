@@ -17,7 +17,7 @@ ScreenRect no_client_rect() { return {}; }
 uintptr_t own_window_at(int32_t, int32_t) { return layer.window; }
 void no_point_change(int32_t *, int32_t *) {}
 void no_move(int32_t, int32_t) {}
-void no_cursor_shape(CursorShape) {}
+void no_cursor_shape(PointerShape) {}
 void nothing() {}
 int no_capture() { return 0; }
 void no_timer_start(int, int, void (*)()) {}

@@ -56,7 +56,7 @@ struct ScreenRect {
     int32_t left, top, right, bottom;
 };
 
-enum class CursorShape { none, arrow };
+enum class PointerShape { none, arrow };
 enum class ThreadPriority { normal, above_normal };
 
 // The window system's services. Every slot may be left empty by the host:
@@ -77,7 +77,7 @@ struct WindowPlatform {
     uintptr_t (*window_at)(int32_t x, int32_t y);
     void (*client_to_screen)(int32_t *x, int32_t *y);
     void (*move_cursor)(int32_t x, int32_t y);
-    void (*set_cursor_shape)(CursorShape shape);
+    void (*set_cursor_shape)(PointerShape shape);
     void (*confine_cursor)();   // to the client area
     void (*release_cursor)();
     void (*capture_pointer)();

@@ -122,7 +122,7 @@ MessageReply on_close(EventRecord &event) {
 MessageReply on_set_cursor() {
     const WindowMouse &mouse = window_mouse();
     bool hidden = mouse.pointer_in_client && !mouse.cursor_visible;
-    win_platform().set_cursor_shape(hidden ? CursorShape::none : CursorShape::arrow);
+    win_platform().set_cursor_shape(hidden ? PointerShape::none : PointerShape::arrow);
     return reply_with(1);
 }
 

@@ -47,7 +47,9 @@ int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessag
                     key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
         int ch = x11_event_char(&key);
         // The delete key yields DEL in X but no character on a PC keyboard.
-        if (ch != 0 && virtual_key != vk::DELETE_) {
+        if (virtual_key == vk::DELETE_) ch = 0;
+        input.current_char = ch;
+        if (ch != 0) {
             out[n++] = {alt ? WM_SYSCHAR : WM_CHAR, static_cast<uint32_t>(ch),
                         key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
         }

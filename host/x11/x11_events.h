@@ -14,6 +14,7 @@ struct X11InputState {
     uint8_t key_state[256] = {};    // by virtual key, bit 7 = held, at the last event
     uint32_t extra_buttons = 0;     // MK_XBUTTON1 / MK_XBUTTON2 held
     bool leave_requested = false;   // a leave notification is owed when the pointer goes
+    int current_char = 0;           // the character of the last key press translated
     unsigned last_button = 0;       // for double clicks
     Time last_press_time = 0;
     int last_press_x = 0, last_press_y = 0;

@@ -99,38 +99,6 @@ int x11_virtual_key(XKeyEvent *event) {
     return vk_from_keysym(base);
 }
 
-int x11_unshifted_char(int virtual_key) {
-    if ((virtual_key >= '0' && virtual_key <= '9') || (virtual_key >= 'A' && virtual_key <= 'Z')) {
-        return virtual_key;
-    }
-    if (virtual_key >= vk::NUMPAD0 && virtual_key <= vk::NUMPAD0 + 9) return '0' + virtual_key - vk::NUMPAD0;
-    switch (virtual_key) {
-    case vk::BACK: return 8;
-    case vk::TAB: return 9;
-    case vk::RETURN: return 13;
-    case vk::ESCAPE: return 27;
-    case vk::SPACE: return ' ';
-    case vk::MULTIPLY: return '*';
-    case vk::ADD: return '+';
-    case vk::SUBTRACT: return '-';
-    case vk::DECIMAL: return '.';
-    case vk::DIVIDE: return '/';
-    case vk::OEM_1: return ';';
-    case vk::OEM_PLUS: return '=';
-    case vk::OEM_COMMA: return ',';
-    case vk::OEM_MINUS: return '-';
-    case vk::OEM_PERIOD: return '.';
-    case vk::OEM_2: return '/';
-    case vk::OEM_3: return '`';
-    case vk::OEM_4: return '[';
-    case vk::OEM_5: return '\\';
-    case vk::OEM_6: return ']';
-    case vk::OEM_7: return '\'';
-    case vk::OEM_102: return '<';
-    default: return 0;
-    }
-}
-
 int x11_event_char(XKeyEvent *event) {
     char text[8];
     KeySym sym = 0;

@@ -34,10 +34,6 @@ X11ScanCode x11_scan_code(unsigned keycode);
 // NumLock is on and the cursor keys while it is off, as on a PC keyboard.
 int x11_virtual_key(XKeyEvent *event);
 
-// The character the layout gives for the key without modifiers, for
-// virtual keys that have one (capital letters for letter keys), else 0.
-int x11_unshifted_char(int virtual_key);
-
 // The Latin-1 character of a key event with its modifiers applied (Ctrl+A
 // gives 1), or 0 when it produces none.
 int x11_event_char(XKeyEvent *event);

@@ -307,22 +307,24 @@ int x11_refresh_rate(X11Window &w) {
     return rate > 0 ? rate : 0;
 }
 
-int *x11_screen_modes(X11Window &w, int depth, int *count) {
+int *x11_screen_modes(int depth, int *count) {
     *count = 0;
     const RandR &r = randr();
-    if (!usable(w) || !r.loaded) return nullptr;
-    // The screen keeps one depth; sizes are offered only at that depth and
-    // its twin (15/16, 24/32).
-    int screen_depth = w.visual_depth == 15 ? 16 : w.visual_depth == 24 ? 32 : w.visual_depth;
-    int wanted = depth == 15 ? 16 : depth == 24 ? 32 : depth;
-    if (wanted != screen_depth) return nullptr;
+    if (!r.loaded) return nullptr;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    // The screen keeps one depth; its sizes count for that depth and its
+    // twin (15/16, 24/32).
+    int screen = DefaultScreen(display);
+    int screen_depth = DefaultDepth(display, screen);
+    auto twin = [](int d) { return d == 15 ? 16 : d == 24 ? 32 : d; };
+    int *modes = nullptr;
     int n = 0;
-    ScreenSize *sizes = r.sizes(w.display, w.screen, &n);
-    if (!sizes || n <= 0) return nullptr;
-    int *modes = static_cast<int *>(std::malloc(sizeof(int) * static_cast<size_t>(n)));
-    if (!modes) return nullptr;
-    for (int i = 0; i < n; ++i) modes[i] = (sizes[i].width << 16) | sizes[i].height;
-    *count = n;
+    ScreenSize *sizes = twin(depth) == twin(screen_depth) ? r.sizes(display, screen, &n) : nullptr;
+    if (sizes && n > 0) modes = static_cast<int *>(std::malloc(sizeof(int) * static_cast<size_t>(n)));
+    for (int i = 0; modes && i < n; ++i) modes[i] = (sizes[i].width << 16) | sizes[i].height;
+    if (modes) *count = n;
+    XCloseDisplay(display);
     return modes;
 }
 

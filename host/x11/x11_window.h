@@ -57,8 +57,10 @@ void x11_ring_bell(X11Window &w);
 // The screen's refresh rate in Hz from the RandR extension, 0 when the
 // server does not say.
 int x11_refresh_rate(X11Window &w);
-// The screen sizes RandR offers at the given depth, packed (w << 16) | h.
-int *x11_screen_modes(X11Window &w, int depth, int *count);
+// The screen sizes RandR offers at the given depth, packed (w << 16) | h,
+// asked over a connection of its own (any thread may call it). The array is
+// the caller's to free; null with *count 0 when there are none.
+int *x11_screen_modes(int depth, int *count);
 
 // True once the connection to the display was lost; every call above then
 // does nothing.

@@ -532,14 +532,14 @@ TEST_F(WindowProc, WheelsMoveOneStepPerMessage) {
 TEST_F(WindowProc, TheCursorIsHiddenOnlyOverTheClientArea) {
     mouse().cursor_visible = 0;
     EXPECT_EQ(send(WM_SETCURSOR), 1);
-    EXPECT_EQ(Host::shape, CursorShape::none);
+    EXPECT_EQ(Host::shape, PointerShape::none);
     Host::cursor_y = Host::client.top - 1;
     send(WM_SETCURSOR);
-    EXPECT_EQ(Host::shape, CursorShape::arrow);
+    EXPECT_EQ(Host::shape, PointerShape::arrow);
     Host::cursor_y = Host::client.top;
     mouse().cursor_visible = 1;
     send(WM_SETCURSOR);
-    EXPECT_EQ(Host::shape, CursorShape::arrow);
+    EXPECT_EQ(Host::shape, PointerShape::arrow);
     EXPECT_EQ(Host::default_calls, 0);
 }
 

@@ -32,7 +32,7 @@ struct FakeWindowHost {
     static inline int default_calls = 0;
     static inline bool captured = false;
     static inline int confines = 0, releases = 0;
-    static inline CursorShape shape = CursorShape::arrow;
+    static inline PointerShape shape = PointerShape::arrow;
     static inline std::vector<std::pair<int32_t, int32_t>> moves;
     static inline std::vector<ThreadPriority> priorities;
 
@@ -49,7 +49,7 @@ struct FakeWindowHost {
         timers_stopped.clear();
         posted.clear();
         captured = false;
-        shape = CursorShape::arrow;
+        shape = PointerShape::arrow;
         moves.clear();
         priorities.clear();
     }
@@ -73,7 +73,7 @@ struct FakeWindowHost {
         *y += client.top;
     }
     static void move_cursor(int32_t x, int32_t y) { moves.emplace_back(x, y); }
-    static void set_cursor_shape(CursorShape s) { shape = s; }
+    static void set_cursor_shape(PointerShape s) { shape = s; }
     static void confine_cursor() { ++confines; }
     static void release_cursor() { ++releases; }
     static void capture_pointer() { captured = true; }

@@ -1,0 +1,10 @@
+// The "GDI" driver: the framebuffer shown in a plain X11 window through
+// client-side images, the band of dirty rows sent in one request per pass.
+#pragma once
+
+#include "vq/state.h"
+
+extern const GfxDriver gdi_driver;
+
+int gdi_init(const char *title, int width, int height, int depth, int refresh_rate, int flags);
+int *gdi_fetch_modes(int depth, int *count);

@@ -1,0 +1,177 @@
+#include "gfx/drivers/window_thread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "host/clock.h"
+#include "vq/state.h"
+#include "host/x11/x11_platform.h"
+#include "host/x11/x11_window.h"
+
+struct WindowStartSignal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool ended = false;
+};
+
+namespace {
+
+std::recursive_mutex display_lock;
+std::thread window_thread;
+// One window layer exists at a time, so one signal serves every start; it
+// outlives the thread, which touches it last when it ends.
+WindowStartSignal start_signal;
+
+std::mutex title_mutex;
+char pending_title[128];
+bool title_pending = false;
+
+std::atomic_ref<int32_t> running_flag() { return std::atomic_ref<int32_t>(window_layer().running); }
+
+void reset_signal() {
+    std::lock_guard guard(start_signal.mutex);
+    start_signal.started = false;
+    start_signal.ended = false;
+}
+
+void mark_ended() {
+    {
+        std::lock_guard guard(start_signal.mutex);
+        start_signal.ended = true;
+    }
+    start_signal.changed.notify_all();
+}
+
+void run_thread() {
+    window_layer().thread_main(&start_signal);
+    mark_ended();
+}
+
+// Waits without time limit until the window is up or the thread gave up.
+bool wait_for_start() {
+    std::unique_lock guard(start_signal.mutex);
+    start_signal.changed.wait(guard, [] { return start_signal.started || start_signal.ended; });
+    return start_signal.started;
+}
+
+// Forces the program thread's hold on the display free, so that the window
+// thread can finish its pass and see that it must stop.
+void release_program_hold() {
+    GfxState *state = gfx_state();
+    if (!state || !(state->flags & GS_LOCKED)) return;
+    state->lock_count = 0;
+    state->flags &= ~GS_LOCKED;
+    win_unlock();
+}
+
+}  // namespace
+
+void win_signal_started(WindowStartSignal *started) {
+    {
+        std::lock_guard guard(started->mutex);
+        started->started = true;
+    }
+    started->changed.notify_all();
+}
+
+bool win_running() { return running_flag().load() == 1; }
+
+int win_surface_height() {
+    GfxState *state = gfx_state();
+    return state ? state->height * state->scanline_repeat : 0;
+}
+
+int win_init(const char *title, int width, int height, int depth, int refresh_rate, int flags) {
+    WindowLayer &layer = window_layer();
+    WindowMouse &mouse = window_mouse();
+    mouse = WindowMouse{};
+    mouse.cursor_visible = 1;
+    mouse.last_x = NO_LAST_POSITION;
+    layer.clip_enabled = 0;
+    std::snprintf(layer.class_name, sizeof layer.class_name, "vqgfxclass_%s", title ? title : "");
+    layer.title = title;
+    layer.flags = flags;
+    layer.width = width;
+    layer.height = height;
+    layer.depth = depth;
+    layer.refresh_rate = refresh_rate;
+    win_set_platform(&x11_window_platform());
+    x11_reset_messages();
+    running_flag().store(1);
+
+    if (flags & SF_OPENGL) return 0;  // the OpenGL back end works on the program's thread
+    if (!x11_prepare_threads()) return -1;
+    reset_signal();
+    window_thread = std::thread(run_thread);
+    if (!wait_for_start()) return -1;  // win_exit joins the ended thread
+    if (flags & SF_BOOST_PRIORITY) {
+        // The thread raises itself on its first activation; nothing to do
+        // from here on Linux, where a thread sets only its own priority.
+    }
+    return 0;
+}
+
+void win_exit() {
+    WindowLayer &layer = window_layer();
+    if (running_flag().load() == 0) return;
+    running_flag().store(0);
+    release_program_hold();
+    if (window_thread.joinable()) window_thread.join();
+    if (layer.window_exit) layer.window_exit();
+    if (layer.clip_enabled) {
+        x11_confine_pointer(x11_host_window(), false);
+        layer.clip_enabled = 0;
+    }
+    win_set_platform(nullptr);
+}
+
+void win_lock() { display_lock.lock(); }
+void win_unlock() { display_lock.unlock(); }
+
+void win_set_palette(int index, int red, int green, int blue) {
+    WindowLayer &layer = window_layer();
+    if (index < 0 || index > 255) return;
+    layer.palette_entries[index][0] = static_cast<uint8_t>(red);
+    layer.palette_entries[index][1] = static_cast<uint8_t>(green);
+    layer.palette_entries[index][2] = static_cast<uint8_t>(blue);
+    layer.palette_entries[index][3] = 4;
+    layer.palette_changed = 1;
+}
+
+void win_wait_vsync() {
+    GfxState *state = gfx_state();
+    int rate = state ? state->refresh_rate : 0;
+    host_clock().sleep_ms(rate > 0 ? 1000 / rate : 16);
+}
+
+void win_set_title(const char *text) {
+    std::lock_guard guard(title_mutex);
+    std::snprintf(pending_title, sizeof pending_title, "%s", text ? text : "");
+    title_pending = true;
+}
+
+// Applied on the window thread: the connection is the window thread's.
+void win_apply_pending_title() {
+    std::lock_guard guard(title_mutex);
+    if (!title_pending) return;
+    title_pending = false;
+    x11_set_title(x11_host_window(), pending_title);
+}
+
+int win_set_pos(int x, int y) {
+    X11Window &w = x11_host_window();
+    if ((window_layer().flags & SF_FULL_SCREEN) || !w.display || w.lost) return 0;
+    ::Window child = 0;
+    int left = 0, top = 0;
+    XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0, &left, &top, &child);
+    int new_left = x == INT32_MIN ? left : x;
+    int new_top = y == INT32_MIN ? top : y;
+    XMoveWindow(w.display, w.window, new_left, new_top);
+    XFlush(w.display);
+    return (left & 0xFFFF) | (top << 16);
+}

@@ -1,0 +1,189 @@
+#include "host/x11/x11_platform.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "gfx/console/key_translate.h"
+#include "gfx/drivers/window_proc.h"
+#include "host/x11/x11_keyboard.h"
+
+namespace {
+
+X11Window host_window;
+X11InputState host_input;
+
+using Clock = std::chrono::steady_clock;
+
+struct Timer {
+    int id = 0;
+    int period_ms = 0;
+    void (*tick)() = nullptr;
+    Clock::time_point due{};
+};
+constexpr int MAX_TIMERS = 4;
+Timer timers[MAX_TIMERS];
+
+// Messages posted to the window. The window thread posts while handling a
+// message; the program thread posts (a cursor change) while it holds the
+// display lock; the mutex keeps the queue whole either way.
+std::mutex posted_mutex;
+std::deque<WindowMessage> posted;
+
+void keyboard_state(uint8_t state[256]) {
+    for (int i = 0; i < 256; ++i) state[i] = host_input.key_state[i];
+}
+
+// The character comes with the key event being translated, as the layout
+// and the held modifiers made it.
+int key_character(int, int, const uint8_t *) { return host_input.current_char; }
+
+void cursor_position(int32_t *x, int32_t *y) { x11_pointer_on_screen(host_window, x, y); }
+
+void picture_origin(int32_t *x, int32_t *y) {
+    *x = *y = 0;
+    if (!host_window.display || host_window.lost) return;
+    ::Window child = 0;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(host_window.display, host_window.window, DefaultRootWindow(host_window.display),
+                          host_window.offset_x, host_window.offset_y, &rx, &ry, &child);
+    *x = rx;
+    *y = ry;
+}
+
+ScreenRect client_rect() {
+    int32_t x = 0, y = 0;
+    picture_origin(&x, &y);
+    return {x, y, x + host_window.width, y + host_window.height};
+}
+
+void client_to_screen(int32_t *x, int32_t *y) {
+    int32_t ox = 0, oy = 0;
+    picture_origin(&ox, &oy);
+    *x += ox;
+    *y += oy;
+}
+
+void move_cursor(int32_t x, int32_t y) {
+    if (!host_window.display || host_window.lost) return;
+    XWarpPointer(host_window.display, None, DefaultRootWindow(host_window.display), 0, 0, 0, 0, x, y);
+    XFlush(host_window.display);
+}
+
+void set_cursor_shape(PointerShape shape) { x11_show_cursor(host_window, shape == PointerShape::arrow); }
+void confine_cursor() { x11_confine_pointer(host_window, true); }
+void release_cursor() { x11_confine_pointer(host_window, false); }
+void track_leave() { host_input.leave_requested = true; }
+
+void start_timer(int id, int period_ms, void (*tick)()) {
+    Timer *slot = nullptr;
+    for (Timer &t : timers) {
+        if (t.tick && t.id == id) slot = &t;
+    }
+    for (Timer &t : timers) {
+        if (!slot && !t.tick) slot = &t;
+    }
+    if (!slot) return;
+    *slot = Timer{id, period_ms, tick, Clock::now() + std::chrono::milliseconds(period_ms)};
+}
+
+void stop_timer(int id) {
+    for (Timer &t : timers) {
+        if (t.tick && t.id == id) t = Timer{};
+    }
+}
+
+void post_message(uint32_t message, uint32_t wparam, int32_t lparam) {
+    std::lock_guard guard(posted_mutex);
+    posted.push_back({message, wparam, lparam});
+}
+
+// Only the window thread calls this, on itself.
+void set_thread_priority(ThreadPriority priority) {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)),
+                priority == ThreadPriority::above_normal ? -5 : 0);
+}
+
+const WindowPlatform platform_record = [] {
+    WindowPlatform p{};
+    p.keyboard_state = keyboard_state;
+    p.key_character = key_character;
+    p.cursor_position = cursor_position;
+    p.client_rect = client_rect;
+    p.client_to_screen = client_to_screen;
+    p.move_cursor = move_cursor;
+    p.set_cursor_shape = set_cursor_shape;
+    p.confine_cursor = confine_cursor;
+    p.release_cursor = release_cursor;
+    p.track_leave = track_leave;
+    p.start_timer = start_timer;
+    p.stop_timer = stop_timer;
+    p.post_message = post_message;
+    p.set_thread_priority = set_thread_priority;
+    return p;
+}();
+
+bool take_posted(WindowMessage &m) {
+    std::lock_guard guard(posted_mutex);
+    if (posted.empty()) return false;
+    m = posted.front();
+    posted.pop_front();
+    return true;
+}
+
+void deliver(const WindowMessage &m) { window_proc(host_window.window, m.message, m.wparam, m.lparam); }
+
+void deliver_posted() {
+    WindowMessage m{};
+    while (take_posted(m)) deliver(m);
+}
+
+void tick_due_timers() {
+    Clock::time_point now = Clock::now();
+    for (Timer &t : timers) {
+        if (!t.tick || now < t.due) continue;
+        t.due = now + std::chrono::milliseconds(t.period_ms);
+        t.tick();
+    }
+}
+
+}  // namespace
+
+X11Window &x11_host_window() { return host_window; }
+X11InputState &x11_host_input() { return host_input; }
+const WindowPlatform &x11_window_platform() { return platform_record; }
+
+void x11_pump_messages() {
+    deliver_posted();
+    tick_due_timers();
+    deliver_posted();
+    if (!host_window.display || host_window.lost) return;
+    while (XPending(host_window.display) && !host_window.lost) {
+        XEvent event;
+        XNextEvent(host_window.display, &event);
+        WindowMessage out[X11_MAX_MESSAGES];
+        int n = x11_translate_event(host_window, host_input, event, out);
+        for (int i = 0; i < n; ++i) deliver(out[i]);
+        deliver_posted();
+    }
+}
+
+void x11_reset_messages() {
+    {
+        std::lock_guard guard(posted_mutex);
+        posted.clear();
+    }
+    for (Timer &t : timers) t = Timer{};
+    host_input = X11InputState{};
+}
+
+void x11_fill_key_down(uint8_t key_down[128]) {
+    if (!host_window.display || host_window.lost) return;
+    uint8_t state[256];
+    x11_keyboard_state(host_window.display, state);
+    key_down_from_keyboard_state(key_down, state);
+}

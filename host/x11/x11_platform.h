@@ -1,0 +1,24 @@
+// The X11 window as the window layer's platform: the services the window
+// procedure asks for, and the message pump of the window thread.
+#pragma once
+
+#include "gfx/drivers/window_layer.h"
+#include "host/x11/x11_events.h"
+#include "host/x11/x11_window.h"
+
+// The window the layer runs on, and its input state.
+X11Window &x11_host_window();
+X11InputState &x11_host_input();
+
+// The layer's platform services on that window.
+const WindowPlatform &x11_window_platform();
+
+// Dispatches everything waiting to window_proc: messages posted to the
+// window, ticks of due timers, then the X events in arrival order. Runs on
+// the window thread, inside a pass.
+void x11_pump_messages();
+// Forgets posted messages and timers, for a window that starts anew.
+void x11_reset_messages();
+
+// Fills key_down (128 entries by scan code) from the server's keymap.
+void x11_fill_key_down(uint8_t key_down[128]);
