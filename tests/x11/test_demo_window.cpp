@@ -1,0 +1,139 @@
+// The demo end to end in a real X server: its window, once the scene waits
+// for its key, shows exactly the capture tool's final frame; then one key,
+// or the close button, ends it with status 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "x11_screen.h"
+#include "xvfb_environment.h"
+
+extern char **environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Window find_window_named(Display *display, Window parent, const char *name) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char *title = nullptr;
+        if (XFetchName(display, children[i], &title) && title) {
+            if (std::strcmp(title, name) == 0) found = children[i];
+            XFree(title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+class DemoWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string dir = testing::TempDir() + "vq-demo-frames";
+        std::string command = "mkdir -p " + dir + " && " VQ_CAPTURE_PATH " " + dir + " > " + dir + "/frames.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The last line is the final wait: "NN <ms> wait <hash>".
+        FILE *list = std::fopen((dir + "/frames.txt").c_str(), "r");
+        ASSERT_NE(list, nullptr);
+        char line[128];
+        int last = -1;
+        while (std::fgets(line, sizeof line, list)) {
+            if (std::strstr(line, " wait ")) last = std::atoi(line);
+        }
+        std::fclose(list);
+        ASSERT_GE(last, 0);
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%02d.png", last);
+        final_frame = new RgbImage(read_png(dir + name));
+        ASSERT_EQ(final_frame->width, 640);
+    }
+    static void TearDownTestSuite() {
+        delete final_frame;
+        final_frame = nullptr;
+    }
+
+    void SetUp() override {
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        std::string vorav = "VORAV=GDI";
+        std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
+        char *argv[] = {const_cast<char *>(VQ_DEMO_PATH), nullptr};
+        char *envp[] = {vorav.data(), display.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid_, VQ_DEMO_PATH, &actions, nullptr, argv, envp), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (display_) XCloseDisplay(display_);
+    }
+
+    // Waits until the window shows the final frame: the scene then sits in
+    // its final wait for a key.
+    Window wait_for_final_frame() {
+        Window window = 0;
+        RgbImage shown;
+        auto deadline = std::chrono::steady_clock::now() + 180s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(500ms);
+            if (!window) window = find_window_named(display_, DefaultRootWindow(display_), "vqdemo");
+            if (!window) continue;
+            shown = grab_window(display_, window, 640, 480);
+            if (shown == *final_frame) return window;
+        }
+        ADD_FAILURE() << "the window never showed the final frame: " << first_difference(shown, *final_frame);
+        return 0;
+    }
+
+    int exit_status() {
+        int status = 0;
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return -2;  // still running after 5 s
+    }
+
+    static inline RgbImage *final_frame = nullptr;
+    Display *display_ = nullptr;
+    pid_t pid_ = -1;
+};
+
+TEST_F(DemoWindow, ShowsTheCapturedFinalFrameAndEndsOnAKey) {
+    Window window = wait_for_final_frame();
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(run_with_display("xdotool windowfocus --sync " + std::to_string(window) + " key space"), 0);
+    EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(DemoWindow, EndsOnTheCloseButtonToo) {
+    Window window = wait_for_final_frame();
+    ASSERT_NE(window, 0u);
+    send_close_request(display_, window);
+    EXPECT_EQ(exit_status(), 0);
+}
+
+}  // namespace

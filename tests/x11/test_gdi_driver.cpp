@@ -1,0 +1,173 @@
+// The "GDI" driver in a real X server: a graphics mode opens a window whose
+// keys, close button and pointer reach the program as the runtime's own key
+// codes, events and mouse state, and whose pixels are the framebuffer's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+#include "gfx/drivers/x11/gdi_driver.h"
+#include "host/x11/x11_platform.h"
+#include "vq/state.h"
+#include "x11_screen.h"
+#include "xvfb_environment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int key_code_of(StringDescriptor *s) {
+    int length = VQ_STR_LENGTH(s);
+    int code = 0;
+    if (length == 1) code = static_cast<unsigned char>(s->data[0]);
+    if (length == 2) code = (static_cast<unsigned char>(s->data[1]) << 8) | 0xFF;
+    rt_str_release_temp(s);
+    return code;
+}
+
+// The next key code, or 0 when none comes within the time.
+int next_key(std::chrono::milliseconds within = 1500ms) {
+    auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (int code = key_code_of(gfx_key_read())) return code;
+        std::this_thread::sleep_for(5ms);
+    }
+    return 0;
+}
+
+int events_of_kind(int kind) {
+    GfxState *state = gfx_state();
+    int n = 0;
+    rt_lock_acquire(state->event_lock);
+    for (int i = state->event_read; i != state->event_write; i = (i + 1) % GFX_EVENT_SLOTS) {
+        if (state->events[i].kind == kind) ++n;
+    }
+    rt_lock_release(state->event_lock);
+    return n;
+}
+
+class GdiDriver : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VORAV", "GDI", 1);
+        ASSERT_EQ(gfx_screen(12, 0, 0, 0, 0), 0);
+        ASSERT_EQ(gfx_state()->driver, &gdi_driver);
+        window_ = x11_host_window().window;
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        id_ = std::to_string(window_);
+        std::this_thread::sleep_for(100ms);  // the first exposure
+        while (key_code_of(gfx_key_read()) != 0) {
+        }
+    }
+    void TearDown() override {
+        if (display_) XCloseDisplay(display_);
+        gfx_screen(0, 0, 0, 0, 0);
+        unsetenv("VORAV");
+    }
+
+    void xdotool(const std::string &args) { ASSERT_EQ(run_with_display("xdotool " + args), 0) << args; }
+
+    Window window_ = 0;
+    Display *display_ = nullptr;
+    std::string id_;
+};
+
+TEST_F(GdiDriver, KeysArriveAsKeyCodes) {
+    struct Case {
+        const char *keys;
+        int code;
+    };
+    const Case cases[] = {
+        {"F1", 0x3BFF},    {"shift+F1", 0x54FF}, {"ctrl+F1", 0x5EFF}, {"alt+F1", 0x68FF},
+        {"F11", 0x85FF},   {"F12", 0x86FF},      {"alt+a", 0x1EFF},   {"ctrl+a", 1},
+        {"a", 'a'},        {"shift+a", 'A'},     {"Up", 0x48FF},      {"ctrl+Up", 0x8DFF},
+        {"alt+Up", 0x98FF}, {"KP_Up", 0x48FF},   {"alt+F4", 0x6BFF},  {"Return", 13},
+        {"alt+7", 0x7EFF}, {"Delete", 0x53FF},
+    };
+    for (const Case &c : cases) {
+        xdotool(std::string("key ") + c.keys);
+        EXPECT_EQ(next_key(), c.code) << c.keys;
+        EXPECT_EQ(next_key(60ms), 0) << "only one code for " << c.keys;
+    }
+}
+
+TEST_F(GdiDriver, CloseRequestPostsTheCloseKeyThenTheEventAndTheWindowStays) {
+    send_close_request(display_, window_);
+    EXPECT_EQ(next_key(), VQ_KEY_CLOSE);
+    EXPECT_EQ(events_of_kind(EV_CLOSE_REQUEST), 1);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, window_, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
+TEST_F(GdiDriver, MouseFollowsThePointer) {
+    xdotool("mousemove --window " + id_ + " 100 60");
+    std::this_thread::sleep_for(150ms);
+    int x = -1, y = -1, wheel = -1, buttons = -1, clip = -1;
+    ASSERT_EQ(rt_get_mouse(&x, &y, &wheel, &buttons, &clip), 0);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 60);
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(wheel, 0);
+
+    xdotool("click 4");
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(rt_get_mouse(&x, &y, &wheel, nullptr, nullptr), 0);
+    EXPECT_EQ(wheel, 1);
+
+    // Moving the pointer from the program: the window thread's connection
+    // carries it out while the program holds the display.
+    ASSERT_EQ(rt_set_mouse(10000, 10, -1, -1), 0);
+    ASSERT_EQ(rt_get_mouse(&x, &y, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(x, 10000);
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask);
+    EXPECT_EQ(win_x, 639);
+    EXPECT_EQ(win_y, 10);
+
+    xdotool("mousemove 1270 1010");
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(rt_get_mouse(&x, &y, &wheel, &buttons, &clip), 1);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(clip, -1);
+}
+
+TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {
+    gfx_line(nullptr, 10.0f, 20.0f, 200.0f, 100.0f, 4, 2, 0xFFFF, COORD_ABS_ABS);
+    gfx_set_window_title(rt_str_from_cstr("renamed"));
+    std::this_thread::sleep_for(150ms);
+    RgbImage shown = grab_window(display_, window_, 640, 480);
+    ASSERT_EQ(shown.width, 640);
+    auto pixel = [&shown](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+        return (shown.rgb[i] << 16) | (shown.rgb[i + 1] << 8) | shown.rgb[i + 2];
+    };
+    EXPECT_EQ(pixel(10, 20), 0xAA0000);   // attribute 4: red
+    EXPECT_EQ(pixel(200, 100), 0xAA0000);
+    EXPECT_EQ(pixel(201, 100), 0x000000);
+    EXPECT_EQ(pixel(9, 20), 0x000000);
+
+    char *title = nullptr;
+    ASSERT_TRUE(XFetchName(display_, window_, &title));
+    EXPECT_STREQ(title, "renamed");
+    XFree(title);
+}
+
+TEST(GdiDriverStart, NoDisplayFailsCleanlyToTextMode) {
+    std::string keep = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":4711", 1);
+    setenv("VORAV", "GDI", 1);
+    EXPECT_EQ(gfx_screen(12, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gfx_state(), nullptr);
+    setenv("DISPLAY", keep.c_str(), 1);
+    unsetenv("VORAV");
+}
+
+}  // namespace

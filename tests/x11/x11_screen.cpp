@@ -1,0 +1,71 @@
+#include "x11_screen.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <X11/Xutil.h>
+#include <png.h>
+
+RgbImage grab_window(Display *display, Window window, int width, int height) {
+    RgbImage out;
+    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return out;
+    out.width = width;
+    out.height = height;
+    out.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    size_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            out.rgb[i++] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            out.rgb[i++] = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            out.rgb[i++] = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+RgbImage read_png(const std::string &path) {
+    RgbImage out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGB;
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return RgbImage{};
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return out;
+}
+
+std::string first_difference(const RgbImage &a, const RgbImage &b) {
+    char text[160];
+    if (a.width != b.width || a.height != b.height) {
+        std::snprintf(text, sizeof text, "sizes differ: %dx%d against %dx%d", a.width, a.height, b.width, b.height);
+        return text;
+    }
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) {
+            size_t pixel = i / 3;
+            std::snprintf(text, sizeof text, "first difference at (%zu, %zu): %d,%d,%d against %d,%d,%d",
+                          pixel % static_cast<size_t>(a.width), pixel / static_cast<size_t>(a.width), a.rgb[i],
+                          a.rgb[i + 1], a.rgb[i + 2], b.rgb[i], b.rgb[i + 1], b.rgb[i + 2]);
+            return text;
+        }
+    }
+    return "no difference";
+}
+
+void send_close_request(Display *display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
