@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include "gfx/core/context.h"
 #include "gfx/drivers/x11/gdi_driver.h"
 #include "host/x11/x11_platform.h"
 #include "vq/state.h"
@@ -49,6 +50,9 @@ int events_of_kind(int kind) {
     rt_lock_release(state->event_lock);
     return n;
 }
+
+void lock_screen_for_program() { lock_screen(); }
+void unlock_screen_for_program() { unlock_screen(); }
 
 class GdiDriver : public testing::Test {
 protected:
@@ -158,6 +162,54 @@ TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {
     ASSERT_TRUE(XFetchName(display_, window_, &title));
     EXPECT_STREQ(title, "renamed");
     XFree(title);
+}
+
+TEST_F(GdiDriver, AltEnterTogglesFullScreenAndBack) {
+    xdotool("key alt+Return");
+    std::this_thread::sleep_for(300ms);
+    Window full = x11_host_window().window;
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, full, &attributes));
+    EXPECT_EQ(attributes.width, DisplayWidth(display_, DefaultScreen(display_)));
+    EXPECT_EQ(attributes.height, DisplayHeight(display_, DefaultScreen(display_)));
+    EXPECT_TRUE(attributes.override_redirect);
+    xdotool("key F1");
+    EXPECT_EQ(next_key(), 0x3BFF) << "keys reach the full-screen window";
+
+    xdotool("key alt+Return");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XGetWindowAttributes(display_, x11_host_window().window, &attributes));
+    EXPECT_EQ(attributes.width, 640);
+    EXPECT_EQ(attributes.height, 480);
+}
+
+TEST(GdiDriverFlags, NoToggleKeepsTheWindow) {
+    setenv("VORAV", "GDI", 1);
+    ASSERT_EQ(gfx_screen(12, 0, 0, SF_NO_TOGGLE, 0), 0);
+    Window before = x11_host_window().window;
+    ASSERT_EQ(run_with_display("xdotool key alt+Return"), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(x11_host_window().window, before);
+    gfx_screen(0, 0, 0, 0, 0);
+    unsetenv("VORAV");
+}
+
+// The program holds the display for a long draw while the window gets keys
+// and a close request; nothing deadlocks, and leaving the mode with the lock
+// still held (the exit path) finishes.
+TEST_F(GdiDriver, LongHoldOfTheDisplayNeitherDeadlocksNorBlocksExit) {
+    lock_screen_for_program();
+    xdotool("key F1");
+    send_close_request(display_, window_);
+    std::this_thread::sleep_for(200ms);
+    unlock_screen_for_program();
+    EXPECT_EQ(next_key(), 0x3BFF);
+    EXPECT_EQ(next_key(), VQ_KEY_CLOSE);
+
+    lock_screen_for_program();
+    std::this_thread::sleep_for(50ms);  // the window thread now waits for the lock
+    gfx_screen(0, 0, 0, 0, 0);           // tears the driver down with the lock held
+    EXPECT_EQ(gfx_state(), nullptr);
 }
 
 TEST(GdiDriverStart, NoDisplayFailsCleanlyToTextMode) {

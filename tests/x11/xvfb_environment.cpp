@@ -7,6 +7,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,16 @@ public:
         std::string display = ":" + std::string(number, static_cast<size_t>(n));
         while (!display.empty() && (display.back() == '\n')) display.pop_back();
         setenv("DISPLAY", display.c_str(), 1);
+        // The number is written as the server starts listening; wait until
+        // it also takes connections.
+        for (int tries = 0; tries < 100; ++tries) {
+            if (Display *d = XOpenDisplay(nullptr)) {
+                XCloseDisplay(d);
+                return;
+            }
+            usleep(50 * 1000);
+        }
+        FAIL() << "Xvfb on " << display << " takes no connections";
     }
 
     void TearDown() override {
