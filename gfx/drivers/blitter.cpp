@@ -30,8 +30,10 @@ int surface_slot(int depth) {
     }
 }
 
-// The SIMD members take whole groups of four pixels and one dirty flag per
-// surface row; anything else goes to the plain family.
+// The wide families serve the shape they were built for: rows of whole
+// four-pixel groups, each surface row with its own dirty flag (no line
+// repetition), and only when the pixel routines of the mode went wide too.
+// Anything else goes to the plain family.
 const BlitterSet &family_for(const GfxState &state) {
     const bool simd_allowed = (state.flags & GS_HAS_MMX) != 0 && state.scanline_repeat == 1 &&
                               state.width % 4 == 0;
