@@ -6,18 +6,33 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace {
+
+// The pixels to write singly before the first 32-byte boundary: a 256-bit
+// store that straddles two cache lines costs nearly two, which made long
+// fills of a 16-byte aligned framebuffer a fifth slower than memset. None
+// when the pixels themselves are not aligned to their size.
+int lead_in(const uint8_t *address, int bytes_per_pixel, int n) {
+    const int misalign = static_cast<int>(reinterpret_cast<uintptr_t>(address) % 32);
+    if (misalign == 0 || misalign % bytes_per_pixel != 0) return 0;
+    const int pixels = (32 - misalign) / bytes_per_pixel;
+    return pixels < n ? pixels : n;
+}
 
 void fill16(uint8_t *address, uint32_t colour, int n) {
     const __m256i wide = _mm256_set1_epi16(static_cast<short>(colour));
-    int i = 0;
+    int i = lead_in(address, 2, n);
+    pixel_family_plain.fill16(address, colour, i);
     for (; i + 16 <= n; i += 16) _mm256_storeu_si256(reinterpret_cast<__m256i *>(address + 2 * i), wide);
     pixel_family_plain.fill16(address + 2 * i, colour, n - i);
 }
 
 void fill32(uint8_t *address, uint32_t colour, int n) {
     const __m256i wide = _mm256_set1_epi32(static_cast<int>(colour));
-    int i = 0;
+    int i = lead_in(address, 4, n);
+    pixel_family_plain.fill32(address, colour, i);
     for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i *>(address + 4 * i), wide);
     pixel_family_plain.fill32(address + 4 * i, colour, n - i);
 }

@@ -42,15 +42,19 @@ inline CursorStep step_down(const GfxContext *ctx) { return {ctx->pitch, 0, 1}; 
 inline CursorStep reversed(CursorStep s) { return {-s.bytes, -s.dx, -s.dy}; }
 
 // The plain store of one pixel size. Spans of up to SHORT_SPAN_BYTES are
-// filled here with 8-byte stores, the last one overlapping, because a call
+// filled here with 16-byte stores, the last one overlapping, because a call
 // through the span routine costs more than such a span; longer spans go to
-// the chosen span routine, which has the wide stores.
+// the chosen span routine, which has the widest stores.
 template <typename Pixel>
 struct DirectStore {
     uint32_t colour;
     GfxFillSpanFn fill_span;
+    uint64_t pattern;  // the pixel repeated over 8 bytes
 
-    static constexpr int64_t SHORT_SPAN_BYTES = 128;
+    static constexpr int64_t SHORT_SPAN_BYTES = 256;
+
+    DirectStore(uint32_t c, GfxFillSpanFn routine)
+        : colour(c), fill_span(routine), pattern(repeated(static_cast<Pixel>(c))) {}
 
     void put(const Cursor &c) const {
         const Pixel v = static_cast<Pixel>(colour);
@@ -67,19 +71,22 @@ struct DirectStore {
             for (int64_t i = 0; i < n; ++i, at.p += sizeof(Pixel)) put(at);
             return;
         }
-        // Every 8-byte store starts on a pixel boundary, so the repeated
-        // pattern lines up even where the last store overlaps.
-        const uint64_t pattern = repeated(static_cast<Pixel>(colour));
-        for (int64_t i = 0; i + 8 <= bytes; i += 8) std::memcpy(c.p + i, &pattern, 8);
-        std::memcpy(c.p + bytes - 8, &pattern, 8);
+        // Every store starts on a pixel boundary, so the repeated pattern
+        // lines up even where the last store overlaps the one before.
+        if (bytes < 16) {
+            std::memcpy(c.p, &pattern, 8);
+            std::memcpy(c.p + bytes - 8, &pattern, 8);
+            return;
+        }
+        const uint64_t block[2] = {pattern, pattern};
+        for (int64_t i = 0; i + 16 <= bytes; i += 16) std::memcpy(c.p + i, block, 16);
+        std::memcpy(c.p + bytes - 16, block, 16);
     }
 
 private:
-    static uint64_t repeated(Pixel v) {
-        uint64_t out = 0;
-        for (size_t i = 0; i < 8 / sizeof(Pixel); ++i) out |= static_cast<uint64_t>(v) << (8 * sizeof(Pixel) * i);
-        return out;
-    }
+    // A 1 in the lowest byte of every pixel slot of 8 bytes.
+    static constexpr uint64_t SLOT_ONES = ~uint64_t{0} / ((uint64_t{1} << (8 * sizeof(Pixel))) - 1);
+    static uint64_t repeated(Pixel v) { return static_cast<uint64_t>(v) * SLOT_ONES; }
 };
 
 struct RoutineStore {

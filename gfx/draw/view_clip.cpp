@@ -25,10 +25,6 @@ constexpr int MAX_CUTS = 16;
 
 }  // namespace
 
-ColumnRange clip_columns(const ViewBounds &view, int64_t x1, int64_t x2) {
-    return {std::max(x1, view.left), std::min(x2, view.right - 1)};
-}
-
 bool clip_line_to_view(const ViewBounds &view, LineEnds &line) {
     if (view.empty()) return false;
     // Worked on in locals: the ends move on every cut.

@@ -33,7 +33,9 @@ struct ColumnRange {
     bool empty() const { return x1 > x2; }
     int64_t count() const { return x2 - x1 + 1; }
 };
-ColumnRange clip_columns(const ViewBounds &view, int64_t x1, int64_t x2);
+inline ColumnRange clip_columns(const ViewBounds &view, int64_t x1, int64_t x2) {
+    return {x1 > view.left ? x1 : view.left, x2 < view.right - 1 ? x2 : view.right - 1};
+}
 
 // A line in drawing order: (ax, ay) is where drawing starts.
 struct LineEnds {
