@@ -25,7 +25,8 @@ void fill_box(const GfxContext *ctx, Store store, const Box &clipped) {
         span_cursor(ctx, static_cast<int>(clipped.x1), static_cast<int>(clipped.y1), columns);
     const bool back_to_back =
         columns * ctx->bytes_per_pixel == ctx->pitch &&
-        ctx->rows[clipped.y2] == first.p + (rows - 1) * static_cast<int64_t>(ctx->pitch) &&
+        context_row(ctx, static_cast<int>(clipped.y2)) ==
+            first.p + (rows - 1) * static_cast<int64_t>(ctx->pitch) &&
         columns * rows <= INT32_MAX;
     if (back_to_back) {
         store.fill(first, columns * rows);
@@ -79,6 +80,7 @@ void outline_box(const GfxContext *ctx, Store store, const ViewBounds &view, con
 void gfx_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill, int style) {
     GfxContext *ctx = current_context();
     if (!gfx_state() || !ctx) return;
+    order_corners(&x1, &y1, &x2, &y2);
     const ViewBounds view = ViewBounds::of(ctx);
     if (view.empty() || !view.meets(x1, y1, x2, y2)) return;
     const Box box{x1, y1, x2, y2};

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The end angle callers pass when they omit the angles: one unit in the last
+// place above the float nearest 2*pi. Exactly this end with start 0 asks for
+// the full figure; any other pair is an arc, even one whole turn long.
 constexpr uint32_t FULL_TURN_BITS = 0x40C90FDC;
 constexpr double TWO_PI = 6.283185307179586;
 constexpr float TWO_PI_FLOAT = static_cast<float>(TWO_PI);
@@ -20,12 +23,6 @@ constexpr float TWO_PI_FLOAT = static_cast<float>(TWO_PI);
 struct Radii {
     float x, y;
 };
-
-float float_from_bits(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 uint32_t bits_of(float f) {
     uint32_t bits;
@@ -200,7 +197,7 @@ void draw_arc(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, flo
                                   std::sqrt(static_cast<double>(r.y)) * 1.5));
     const float limit = static_cast<float>(static_cast<double>(end) + step / 2.0);
     const ViewBounds view = ViewBounds::of(ctx);
-    if (view.empty() || !(start < limit)) return;
+    if (view.empty() || !(start < limit) || !figure_may_show(view, centre.x, centre.y, r)) return;
     int64_t y_min = centre.y, y_max = centre.y;
     {
         ScreenLock lock;
@@ -234,8 +231,6 @@ void draw_pie_edge(void *image, float x, float y, float angle, Radii r, uint32_t
 }
 
 }  // namespace
-
-float ellipse_full_turn() { return float_from_bits(FULL_TURN_BITS); }
 
 ArcOffset arc_point(float angle, float rx, float ry) {
     const float ox = static_cast<float>(std::cos(static_cast<double>(angle)) * rx);

@@ -11,11 +11,6 @@ struct ArcOffset {
 };
 ArcOffset arc_point(float angle, float rx, float ry);
 
-// The end angle a caller passes when it omits the angles: one unit in the
-// last place above the float nearest 2*pi. With start 0 it asks for the full
-// figure.
-float ellipse_full_turn();
-
 // Radii beyond this many pixels draw nothing: the figure's 64-bit error terms
 // grow with the cube of the radius, and no view comes near this size.
 inline constexpr float ELLIPSE_MAX_RADIUS = 262144.0f;

@@ -88,10 +88,9 @@ extern "C" int gfx_draw_text(void *image, float x, float y, uint32_t flags,
     if (!text) {
         error = VQ_ERR_FAILED;
     } else if (ctx && text->data) {
-        const uint32_t c = mode == COMBINE_RAW_COLOUR
-                               ? colour
-                               : primitive_colour(ctx, colour, flags, ctx->fore_color);
+        uint32_t c = colour;
         if (mode == COMBINE_RAW_COLOUR) choose_pixel_routines(ctx, c);
+        else c = primitive_colour(ctx, colour, flags, ctx->fore_color);
         resolve_relative(ctx, flags & COORD_MASK, &x, &y, nullptr, nullptr);
         const DevicePoint p = to_device(ctx, x, y);
         const PlacedText placed{ctx, c, p.x, p.y, reinterpret_cast<const uint8_t *>(text->data),

@@ -183,6 +183,10 @@ TEST_F(Ellipses, ClippedToTheViewWithDirtyRowsInsideIt) {
         for (auto [x, y] : got) EXPECT_TRUE(x >= 100 && x <= 199 && y >= 100 && y <= 149);
         EXPECT_EQ(dirty_runs(), (std::vector<std::pair<int, int>>{{100, 120}})) << fill;
     }
+    driver_locks = 0;
+    gfx_ellipse(nullptr, 400, 300, 20, 9, 0, 0, FULL, 1, COORD_POINT_ABS);
+    gfx_ellipse(nullptr, 400, 300, 20, 9, 0, 1.0f, 2.0f, 0, COORD_POINT_ABS);
+    EXPECT_EQ(driver_locks, 0) << "a figure wholly outside the view takes no lock";
     clear_dirty();
     gfx_ellipse(nullptr, 150, 130, 40, 9, 0, 3.0f, 6.0f, 0, COORD_POINT_ABS);
     const auto runs = dirty_runs();
