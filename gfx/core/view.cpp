@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t OMITTED_COORDINATE = -32768;
 constexpr uint32_t ABSOLUTE_FORM = 1;
 constexpr int SOLID = 0xFFFF;
+constexpr int CLEAR_VIEW = 1;  // the console's clear in its view form
 
 void whole_screen_view(GfxContext *ctx, const GfxState &state) {
     ctx->view_left = ctx->view_top = 0;
@@ -27,19 +28,6 @@ void clip_view(GfxContext *ctx, const GfxState &state, int32_t x1, int32_t y1, i
     int64_t bottom_end = std::min<int64_t>(int64_t{y2} + 1, state.height);
     ctx->view_width = static_cast<int32_t>(std::max<int64_t>(0, right_end - ctx->view_left));
     ctx->view_height = static_cast<int32_t>(std::max<int64_t>(0, bottom_end - ctx->view_top));
-}
-
-// Fills the view with the background colour, marks its rows and moves the
-// last point to the view's centre: the view form of the console's clear.
-void clear_view(GfxContext *ctx) {
-    choose_pixel_routines(ctx, ctx->back_color);
-    lock_screen();
-    for (int y = ctx->view_top; y < ctx->view_top + ctx->view_height; ++y)
-        ctx->fill_span(span_address(ctx, ctx->view_left, y, ctx->view_width), ctx->back_color, ctx->view_width);
-    if (ctx->view_height > 0) mark_rows_dirty(ctx, ctx->view_top, ctx->view_top + ctx->view_height - 1);
-    ctx->last_x = static_cast<float>(ctx->view_left + ctx->view_width / 2);
-    ctx->last_y = static_cast<float>(ctx->view_top + ctx->view_height / 2);
-    unlock_screen();
 }
 
 }  // namespace
@@ -72,7 +60,7 @@ extern "C" void set_view(int x1, int y1, int x2, int y2, uint32_t fill_colour, u
     if (!(flags & COLOR_ABSENT)) {
         uint32_t back = ctx->back_color;
         ctx->back_color = convert_color(ctx->bytes_per_pixel, fill_colour);
-        clear_view(ctx);
+        gfx_clear(CLEAR_VIEW);
         ctx->back_color = back;
     }
 }

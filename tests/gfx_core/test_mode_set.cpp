@@ -168,10 +168,14 @@ TEST_F(ModeSet, SettingTheSameModeAgainGivesANewSerialClearedPagesAndAResetConte
     }
 }
 
-TEST_F(ModeSet, TextModeEmptiesEveryHookAndGraphicsFillsItsOwn) {
+TEST_F(ModeSet, GraphicsFillsAll27HooksAndTextModeEmptiesThem) {
     ASSERT_TRUE(hooks_empty());
     ASSERT_EQ(gfx_screen(12, 0, 0, 0, 0), 0);
     const RuntimeHooks &h = rt_hooks();
+    void *slots[27];
+    static_assert(sizeof slots == sizeof h);
+    std::memcpy(slots, &h, sizeof slots);
+    for (int i = 0; i < 27; ++i) EXPECT_NE(slots[i], nullptr) << "slot " << i;
     EXPECT_EQ(h.color, gfx_color);
     EXPECT_EQ(h.port_in, gfx_port_in);
     EXPECT_EQ(h.port_out, dac_port_write);
