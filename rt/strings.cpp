@@ -96,7 +96,15 @@ void set_length_keep_temp(StringDescriptor *desc, int32_t length) {
                                         static_cast<uint32_t>(length));
 }
 
+// An address inside the pool that is no descriptor of it is refused before
+// it is read: it is no descriptor at all.
+bool inside_pool(const StringDescriptor *desc) {
+    auto addr = reinterpret_cast<uintptr_t>(desc);
+    return addr >= reinterpret_cast<uintptr_t>(&pool[0]) && addr < reinterpret_cast<uintptr_t>(&pool[POOL_SIZE]);
+}
+
 }  // namespace
+
 
 extern "C" StringDescriptor *rt_str_empty(void) { return &shared_empty; }
 
@@ -194,6 +202,7 @@ extern "C" StringDescriptor *rt_str_alloc_temp(StringDescriptor *desc, int32_t l
 
 extern "C" int rt_str_release_temp(StringDescriptor *desc) {
     if (!desc) return -1;
+    if (inside_pool(desc) && !node_of(desc)) return -1;
     if (static_cast<uint32_t>(desc->length) & VQ_STR_TEMP) {
         std::free(desc->data);
         desc->data = nullptr;

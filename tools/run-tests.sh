@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test:
-# the release build with all tests (the X11 ones against a private Xvfb), the
+# the release build with all tests (the X11 ones against private Xvfb servers), the
 # ASan+UBSan build with the unit tests, the TSan build with the two-thread
 # tests.
 set -euo pipefail
@@ -15,10 +15,11 @@ for preset in release asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
+# The X11 tests start a private Xvfb per test process.
 echo "== release: all tests"
-tools/with-xvfb.sh ctest --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
 echo "== asan: unit tests"
 ctest --preset asan -j "$jobs"
 echo "== tsan: two-thread tests"
-tools/with-xvfb.sh ctest --preset tsan -j "$jobs" --no-tests=ignore
+ctest --preset tsan -j "$jobs" --no-tests=ignore
 echo "All tests passed."

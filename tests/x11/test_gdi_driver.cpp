@@ -51,6 +51,17 @@ int events_of_kind(int kind) {
     return n;
 }
 
+// Polls until the condition holds, for at most the time given.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds within = 3000ms) {
+    auto deadline = std::chrono::steady_clock::now() + within;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 void lock_screen_for_program() { lock_screen(); }
 void unlock_screen_for_program() { unlock_screen(); }
 
@@ -111,18 +122,15 @@ TEST_F(GdiDriver, CloseRequestPostsTheCloseKeyThenTheEventAndTheWindowStays) {
 
 TEST_F(GdiDriver, MouseFollowsThePointer) {
     xdotool("mousemove --window " + id_ + " 100 60");
-    std::this_thread::sleep_for(150ms);
     int x = -1, y = -1, wheel = -1, buttons = -1, clip = -1;
-    ASSERT_EQ(rt_get_mouse(&x, &y, &wheel, &buttons, &clip), 0);
+    ASSERT_TRUE(eventually([&] { return rt_get_mouse(&x, &y, &wheel, &buttons, &clip) == 0 && x == 100; }));
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 60);
     EXPECT_EQ(buttons, 0);
     EXPECT_EQ(wheel, 0);
 
     xdotool("click 4");
-    std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(rt_get_mouse(&x, &y, &wheel, nullptr, nullptr), 0);
-    EXPECT_EQ(wheel, 1);
+    EXPECT_TRUE(eventually([&] { return rt_get_mouse(&x, &y, &wheel, nullptr, nullptr) == 0 && wheel == 1; }));
 
     // Moving the pointer from the program: the window thread's connection
     // carries it out while the program holds the display.
@@ -137,8 +145,7 @@ TEST_F(GdiDriver, MouseFollowsThePointer) {
     EXPECT_EQ(win_y, 10);
 
     xdotool("mousemove 1270 1010");
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(rt_get_mouse(&x, &y, &wheel, &buttons, &clip), 1);
+    EXPECT_TRUE(eventually([&] { return rt_get_mouse(&x, &y, &wheel, &buttons, &clip) == 1; }));
     EXPECT_EQ(x, -1);
     EXPECT_EQ(clip, -1);
 }
@@ -146,50 +153,81 @@ TEST_F(GdiDriver, MouseFollowsThePointer) {
 TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {
     gfx_line(nullptr, 10.0f, 20.0f, 200.0f, 100.0f, 4, 2, 0xFFFF, COORD_ABS_ABS);
     gfx_set_window_title(rt_str_from_cstr("renamed"));
-    std::this_thread::sleep_for(150ms);
-    RgbImage shown = grab_window(display_, window_, 640, 480);
-    ASSERT_EQ(shown.width, 640);
+    RgbImage shown;
     auto pixel = [&shown](int x, int y) {
         size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
         return (shown.rgb[i] << 16) | (shown.rgb[i + 1] << 8) | shown.rgb[i + 2];
     };
+    EXPECT_TRUE(eventually([&] {
+        shown = grab_window(display_, window_, 640, 480);
+        return shown.width == 640 && pixel(10, 20) != 0;
+    }));
+    ASSERT_EQ(shown.width, 640);
     EXPECT_EQ(pixel(10, 20), 0xAA0000);   // attribute 4: red
     EXPECT_EQ(pixel(200, 100), 0xAA0000);
     EXPECT_EQ(pixel(201, 100), 0x000000);
     EXPECT_EQ(pixel(9, 20), 0x000000);
 
-    char *title = nullptr;
-    ASSERT_TRUE(XFetchName(display_, window_, &title));
-    EXPECT_STREQ(title, "renamed");
-    XFree(title);
+    EXPECT_TRUE(eventually([&] {
+        char *title = nullptr;
+        bool renamed = XFetchName(display_, window_, &title) && title && std::string(title) == "renamed";
+        if (title) XFree(title);
+        return renamed;
+    }));
+}
+
+// The size of the program's window as the server sees it; the window is
+// made anew by a toggle, so it is looked up each time: the private server
+// has no window manager, so it is the one viewable top-level window.
+bool window_size(Display *display, int *width, int *height, bool *override_redirect) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+            *width = attributes.width;
+            *height = attributes.height;
+            *override_redirect = attributes.override_redirect;
+            found = true;
+        }
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 TEST_F(GdiDriver, AltEnterTogglesFullScreenAndBack) {
+    int width = 0, height = 0;
+    bool override_redirect = false;
+    int screen_width = DisplayWidth(display_, DefaultScreen(display_));
     xdotool("key alt+Return");
-    std::this_thread::sleep_for(300ms);
-    Window full = x11_host_window().window;
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(display_, full, &attributes));
-    EXPECT_EQ(attributes.width, DisplayWidth(display_, DefaultScreen(display_)));
-    EXPECT_EQ(attributes.height, DisplayHeight(display_, DefaultScreen(display_)));
-    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_TRUE(eventually([&] {
+        return window_size(display_, &width, &height, &override_redirect) && width == screen_width;
+    })) << width;
+    EXPECT_EQ(height, DisplayHeight(display_, DefaultScreen(display_)));
+    EXPECT_TRUE(override_redirect);
     xdotool("key F1");
     EXPECT_EQ(next_key(), 0x3BFF) << "keys reach the full-screen window";
 
     xdotool("key alt+Return");
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XGetWindowAttributes(display_, x11_host_window().window, &attributes));
-    EXPECT_EQ(attributes.width, 640);
-    EXPECT_EQ(attributes.height, 480);
+    EXPECT_TRUE(eventually([&] { return window_size(display_, &width, &height, &override_redirect) && width == 640; }));
+    EXPECT_EQ(height, 480);
+    EXPECT_FALSE(override_redirect);
 }
 
 TEST(GdiDriverFlags, NoToggleKeepsTheWindow) {
     setenv("VORAV", "GDI", 1);
     ASSERT_EQ(gfx_screen(12, 0, 0, SF_NO_TOGGLE, 0), 0);
-    Window before = x11_host_window().window;
-    ASSERT_EQ(run_with_display("xdotool key alt+Return"), 0);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(x11_host_window().window, before);
+    ASSERT_EQ(run_with_display("xdotool key alt+Return key F1"), 0);
+    EXPECT_EQ(next_key(), 0x3BFF) << "the keys after Alt+Enter were handled";
+    Display *display = XOpenDisplay(nullptr);
+    int width = 0, height = 0;
+    bool override_redirect = true;
+    EXPECT_TRUE(window_size(display, &width, &height, &override_redirect));
+    EXPECT_EQ(width, 640);
+    EXPECT_FALSE(override_redirect);
+    XCloseDisplay(display);
     gfx_screen(0, 0, 0, 0, 0);
     unsetenv("VORAV");
 }

@@ -6,59 +6,93 @@
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+// Starts Xvfb, which picks a free display and writes its number to fd 3.
+pid_t spawn_xvfb(int *read_end) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The server goes with the test process, even when a test crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        dup2(fds[1], 3);
+        const char *log = std::getenv("VQ_XVFB_LOG");
+        int out = open(log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    *read_end = fds[0];
+    return pid;
+}
+
+std::string read_display_number(int fd) {
+    std::string number;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n') number += c;
+    close(fd);
+    return number;
+}
+
+bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// The number is written as the server starts listening; it is usable once
+// it takes a connection, and only if it is still our server that runs.
+bool takes_connections(pid_t pid) {
+    for (int tries = 0; tries < 400 && alive(pid); ++tries) {
+        if (Display *d = XOpenDisplay(nullptr)) {
+            XCloseDisplay(d);
+            return alive(pid);
+        }
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
 class XvfbEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        if (std::getenv("DISPLAY")) return;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            close(fds[0]);
-            dup2(fds[1], 3);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[32] = {};
-        ssize_t n = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start (is it installed?)";
-        std::string display = ":" + std::string(number, static_cast<size_t>(n));
-        while (!display.empty() && (display.back() == '\n')) display.pop_back();
-        setenv("DISPLAY", display.c_str(), 1);
-        // The number is written as the server starts listening; wait until
-        // it also takes connections.
-        for (int tries = 0; tries < 100; ++tries) {
-            if (Display *d = XOpenDisplay(nullptr)) {
-                XCloseDisplay(d);
-                return;
+        // A private server per test process: tests that send keys to the
+        // focused window must not meet another process's windows. Set
+        // VQ_TEST_DISPLAY to use the server DISPLAY names instead.
+        if (std::getenv("VQ_TEST_DISPLAY") && std::getenv("DISPLAY")) return;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            int fd = -1;
+            pid_ = spawn_xvfb(&fd);
+            ASSERT_GT(pid_, 0);
+            std::string number = read_display_number(fd);
+            if (!number.empty()) {
+                std::string display = ":" + number;
+                setenv("DISPLAY", display.c_str(), 1);
+                if (takes_connections(pid_)) return;
             }
-            usleep(50 * 1000);
+            stop();  // a server that lost its display to another starting at once
         }
-        FAIL() << "Xvfb on " << display << " takes no connections";
+        FAIL() << "no Xvfb server could be started (is it installed?)";
     }
 
-    void TearDown() override {
+    void TearDown() override { stop(); }
+
+private:
+    void stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 
-private:
     pid_t pid_ = -1;
 };
 

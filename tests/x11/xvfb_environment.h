@@ -1,5 +1,6 @@
-// The X11 tests run against a real X server: the one DISPLAY names, or a
-// private Xvfb that the test binary starts (and stops) itself.
+// The X11 tests run against a real X server: a private Xvfb that the test
+// binary starts (and stops) itself, or with VQ_TEST_DISPLAY set the one
+// DISPLAY names.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "gfx/drivers/x11/gdi_driver.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_thread.h"
 #include "host/x11/x11_platform.h"
+#include "rt/print_engine.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ struct Surface {
 };
 Surface surface;
 bool loss_reported = false;
+// The bell of printed text rings in the window; the program thread only
+// asks, the window thread rings it on its connection.
+std::atomic<bool> bell_requested{false};
+
+void request_bell() { bell_requested.store(true); }
 
 int surface_bytes_per_pixel(const X11Window &w) { return w.bits_per_pixel / 8; }
 
@@ -126,6 +133,7 @@ void pass() {
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
     if (layer.active) x11_fill_key_down(state->key_down);
+    if (bell_requested.exchange(false)) x11_ring_bell(x11_host_window());
     x11_pump_messages();
     win_apply_pending_title();
 }
@@ -136,6 +144,7 @@ void gdi_thread(WindowStartSignal *started) {
         return;
     }
     loss_reported = false;
+    beep_set_window_bell(request_bell);
     win_signal_started(started);
     window_layer().active = 1;
     while (win_running()) {
@@ -144,6 +153,7 @@ void gdi_thread(WindowStartSignal *started) {
         win_unlock();
         std::this_thread::sleep_for(PASS_PAUSE);
     }
+    beep_set_window_bell(nullptr);
 }
 
 }  // namespace
