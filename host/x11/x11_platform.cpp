@@ -181,9 +181,10 @@ void x11_reset_messages() {
     host_input = X11InputState{};
 }
 
-void x11_fill_key_down(uint8_t key_down[128]) {
-    if (!host_window.display || host_window.lost) return;
-    uint8_t state[256];
+void x11_query_keyboard(uint8_t state[256]) {
+    if (!host_window.display || host_window.lost) {
+        for (int i = 0; i < 256; ++i) state[i] = 0;
+        return;
+    }
     x11_keyboard_state(host_window.display, state);
-    key_down_from_keyboard_state(key_down, state);
 }

@@ -20,5 +20,5 @@ void x11_pump_messages();
 // Forgets posted messages and timers, for a window that starts anew.
 void x11_reset_messages();
 
-// Fills key_down (128 entries by scan code) from the server's keymap.
-void x11_fill_key_down(uint8_t key_down[128]);
+// The keyboard state by virtual key (bit 7 = held) from the server's keymap.
+void x11_query_keyboard(uint8_t state[256]);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gfx/console/events.h"
+#include "gfx/console/key_translate.h"
 #include "gfx/console/keybuffer.h"
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_thread.h"
@@ -113,29 +114,56 @@ void report_lost_display() {
     post_event(event);
 }
 
-void pass() {
+// What a pass leaves to be done after the display lock is released.
+struct Band {
+    int first = 0;
+    int count = 0;
+};
+
+// The part of a pass that needs the display lock: the framebuffer, the dirty
+// rows, key_down and the window procedure. Returns the converted band still
+// to be sent.
+Band pass_under_lock(const uint8_t *keyboard) {
     WindowLayer &layer = window_layer();
     GfxState *state = gfx_state();
-    if (!state) return;
+    Band band;
+    if (!state) return band;
     if (x11_display_lost(x11_host_window())) {
         report_lost_display();
-        return;
+        return band;
     }
     // Paletted pixels are converted through the device palette on every
     // conversion; a palette change has marked every row dirty already.
     layer.palette_changed = 0;
-    int first = 0, count = 0;
-    if (dirty_band(*state, &first, &count)) {
+    if (dirty_band(*state, &band.first, &band.count)) {
         // Converted even before the first exposure, so that the paint of
         // that exposure finds the whole picture in the surface.
-        if (layer.blitter) layer.blitter->run(surface.buffer, surface.pitch);
-        show_rows(first, count);
+        if (layer.blitter) {
+            layer.blitter->run(surface.buffer, surface.pitch);
+        } else {
+            show_rows(band.first, band.count);  // straight from the framebuffer
+            band = Band{};
+        }
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
-    if (layer.active) x11_fill_key_down(state->key_down);
+    if (keyboard) key_down_from_keyboard_state(state->key_down, keyboard);
     if (bell_requested.exchange(false)) x11_ring_bell(x11_host_window());
     x11_pump_messages();
     win_apply_pending_title();
+    return band;
+}
+
+// The keyboard is asked and the converted rows are sent outside the lock:
+// both wait on the server, and only the window thread touches the surface,
+// so the program can draw meanwhile.
+void pass() {
+    uint8_t keyboard[256];
+    bool active = window_layer().active;
+    if (active) x11_query_keyboard(keyboard);
+    win_lock();
+    Band band = pass_under_lock(active ? keyboard : nullptr);
+    win_unlock();
+    show_rows(band.first, band.count);
 }
 
 void gdi_thread(WindowStartSignal *started) {
@@ -148,9 +176,7 @@ void gdi_thread(WindowStartSignal *started) {
     win_signal_started(started);
     window_layer().active = 1;
     while (win_running()) {
-        win_lock();
         pass();
-        win_unlock();
         std::this_thread::sleep_for(PASS_PAUSE);
     }
     beep_set_window_bell(nullptr);
