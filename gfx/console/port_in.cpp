@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr int DAC_DATA = 0x3C9;
 constexpr int INPUT_STATUS = 0x3DA;
 constexpr int RETRACE_BIT = 8;
-constexpr int FIRST_SHIFT = 2;
-constexpr int LAST_SHIFT = 18;
 constexpr int NOT_EMULATED = -1;
 
 int read_dac(const GfxState &state) {
@@ -19,8 +16,8 @@ int read_dac(const GfxState &state) {
     int mask = state.default_palette->count - 1;
     int value = static_cast<int>((state.device_palette[dac.index] >> dac.shift) & 63);
     dac.shift += 8;
-    if (dac.shift > LAST_SHIFT) {
-        dac.shift = FIRST_SHIFT;
+    if (dac.shift > DAC_LAST_SHIFT) {
+        dac.shift = DAC_FIRST_SHIFT;
         dac.index = (dac.index + 1) & mask;
     }
     return value;

@@ -121,17 +121,28 @@ extern "C" char *gfx_read_string(char *buffer, int size) {
     return buffer;
 }
 
+// The shared start of both line inputs: the prompt, then one edited line
+// in a temporary string; null with the error when there is no mode (1) or no
+// string could be had (4).
+static StringDescriptor *read_line_into_temporary(StringDescriptor *prompt, int question_mark, int newline, int *error) {
+    if (!gfx_state()) {
+        rt_str_release_temp(prompt);
+        *error = VQ_ERR_FAILED;
+        return nullptr;
+    }
+    print_prompt(prompt, question_mark);
+    StringDescriptor *line = edit_new_line(newline);
+    if (!line) *error = VQ_ERR_NO_STRING;
+    return line;
+}
+
 // At most `size` bytes are stored when size is positive; 0 or less takes the
 // whole line.
 extern "C" int gfx_read_line(StringDescriptor *prompt, StringDescriptor *destination, int size, int question_mark,
                   int newline) {
-    if (!gfx_state()) {
-        rt_str_release_temp(prompt);
-        return rt_set_error(VQ_ERR_FAILED);
-    }
-    print_prompt(prompt, question_mark);
-    StringDescriptor *line = edit_new_line(newline);
-    if (!line) return rt_set_error(VQ_ERR_NO_STRING);
+    int error = VQ_OK;
+    StringDescriptor *line = read_line_into_temporary(prompt, question_mark, newline, &error);
+    if (!line) return rt_set_error(error);
     int length = VQ_STR_LENGTH(line);
     if (size > 0) length = std::min(length, size);
     if (destination && rt_str_reserve(destination, length, 0) && length > 0)
@@ -142,13 +153,9 @@ extern "C" int gfx_read_line(StringDescriptor *prompt, StringDescriptor *destina
 
 extern "C" int gfx_read_line_wide(StringDescriptor *prompt, uint16_t *destination, int size, int question_mark,
                        int newline) {
-    if (!gfx_state()) {
-        rt_str_release_temp(prompt);
-        return rt_set_error(VQ_ERR_FAILED);
-    }
-    print_prompt(prompt, question_mark);
-    StringDescriptor *line = edit_new_line(newline);
-    if (!line) return rt_set_error(VQ_ERR_NO_STRING);
+    int error = VQ_OK;
+    StringDescriptor *line = read_line_into_temporary(prompt, question_mark, newline, &error);
+    if (!line) return rt_set_error(error);
     if (destination && size > 0) {
         int n = to_wide(line->data, VQ_STR_LENGTH(line), destination, size - 1);
         destination[n] = 0;

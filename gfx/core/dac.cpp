@@ -5,17 +5,12 @@
 
 namespace {
 
-constexpr int DAC_READ_INDEX = 0x3C7;
-constexpr int DAC_WRITE_INDEX = 0x3C8;
-constexpr int DAC_DATA = 0x3C9;
-constexpr int FIRST_SHIFT = 2;
-constexpr int LAST_SHIFT = 18;
 constexpr int NOT_HANDLED = -1;
 
 // The index is always masked with a palette's entry count - 1, so it stays
 // below 256, the size of the palette arrays, even when it survives a change
 // to a mode with a smaller palette.
-DacState dac{0, 0, FIRST_SHIFT};
+DacState dac{0, 0, DAC_FIRST_SHIFT};
 
 // A colour from the DAC, 8-bit channels (6-bit value x 4): with the 256-colour
 // default palette it goes through the palette operation; otherwise it
@@ -50,15 +45,15 @@ extern "C" int dac_port_write(int port, int value) {
     case DAC_WRITE_INDEX:
         dac.index = value & mask;
         dac.accumulator = 0;
-        dac.shift = FIRST_SHIFT;
+        dac.shift = DAC_FIRST_SHIFT;
         return 0;
     case DAC_DATA:
         dac.accumulator |= static_cast<uint32_t>(value & 63) << dac.shift;
         dac.shift += 8;
-        if (dac.shift > LAST_SHIFT) {
+        if (dac.shift > DAC_LAST_SHIFT) {
             apply_dac_colour(*state, dac.index, dac.accumulator);
             dac.accumulator = 0;
-            dac.shift = FIRST_SHIFT;
+            dac.shift = DAC_FIRST_SHIFT;
             dac.index = (dac.index + 1) & mask;
         }
         return 0;

@@ -6,6 +6,14 @@
 void set_palette_entry(int attribute, uint32_t colour);
 void resend_palette();
 
+// The emulated DAC ports and the component shift of their data port: the
+// first component sits at bit 2 of a palette entry, the third at bit 18.
+inline constexpr int DAC_READ_INDEX = 0x3C7;
+inline constexpr int DAC_WRITE_INDEX = 0x3C8;
+inline constexpr int DAC_DATA = 0x3C9;
+inline constexpr int DAC_FIRST_SHIFT = 2;
+inline constexpr int DAC_LAST_SHIFT = 18;
+
 // The emulated DAC index and component shift, shared by port reads and
 // writes; they survive mode changes.
 struct DacState {
