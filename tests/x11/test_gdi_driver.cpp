@@ -176,6 +176,27 @@ TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {
     }));
 }
 
+// Rows are sent only when marked dirty: pixels written behind the drawing
+// protocol's back stay unseen until their row is marked.
+TEST_F(GdiDriver, OnlyDirtyRowsReachTheWindow) {
+    auto shown_pixel = [this](int x, int y) {
+        RgbImage one = grab_window(display_, window_, 640, 480);
+        size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+        return one.width == 640 ? (one.rgb[i] << 16) | (one.rgb[i + 1] << 8) | one.rgb[i + 2] : -1;
+    };
+    GfxState *state = gfx_state();
+    lock_screen();
+    state->page[0][100 * state->pitch + 50] = 14;  // yellow, row not marked
+    unlock_screen();
+    std::this_thread::sleep_for(100ms);  // several passes
+    EXPECT_EQ(shown_pixel(50, 100), 0x000000);
+
+    lock_screen();
+    state->dirty[100] = 1;
+    unlock_screen();
+    EXPECT_TRUE(eventually([&] { return shown_pixel(50, 100) == 0xFFFF55; }));
+}
+
 // The size of the program's window as the server sees it; the window is
 // made anew by a toggle, so it is looked up each time: the private server
 // has no window manager, so it is the one viewable top-level window.
