@@ -2,6 +2,8 @@
 // character-set conversion of key input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <set>
 
@@ -76,6 +78,9 @@ const KeyCase key_cases[] = {
     {"character beyond the table", 0xE9, 120, 0, 0, 0xE9},
     {"signed character byte", static_cast<signed char>(0xE9), 120, 0, 0, 0xE9},
 };
+
+// Cases are listed by their names, not their bytes.
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 
 class TranslateKey : public testing::TestWithParam<KeyCase> {};
 

@@ -1,6 +1,8 @@
 // The window procedure fed with synthesized window messages.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -121,6 +123,9 @@ const KeyCase key_cases[] = {
     {"a key without a scan-code row", WM_KEYDOWN, VK_CLEAR, 76, false, false, false, 1, {}, 0, {0x4CFF},
      EV_KEY_DOWN, 0, 0, false},
 };
+
+// Cases are listed by their names, not their bytes.
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 
 class WindowProcKeys : public WindowProc, public testing::WithParamInterface<KeyCase> {};
 
