@@ -13,6 +13,7 @@
 //   8. unlock_screen().
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "vq/state.h"
@@ -56,15 +57,44 @@ inline constexpr int32_t DEVICE_COORD_LIMIT = 1 << 28;
 struct DevicePoint {
     int32_t x, y;
 };
+// Rounds half away from zero, clamped to +-DEVICE_COORD_LIMIT; NaN gives
+// -DEVICE_COORD_LIMIT. The limit is compared before the conversion, so NaN,
+// infinities and huge values never reach an undefined conversion; below the
+// limit the truncating conversion is the rounding (no call into the maths
+// library).
+inline int32_t round_to_device(double v) {
+    if (std::isnan(v)) return -DEVICE_COORD_LIMIT;
+    const double shifted = v > 0 ? v + 0.5 : v - 0.5;
+    if (shifted >= DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;
+    if (shifted <= -DEVICE_COORD_LIMIT) return -DEVICE_COORD_LIMIT;
+    return static_cast<int32_t>(shifted);
+}
+
+// Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
+inline int32_t clamp_device(int64_t v) {
+    if (v > DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;
+    if (v < -DEVICE_COORD_LIMIT) return -DEVICE_COORD_LIMIT;
+    return static_cast<int32_t>(v);
+}
+
 // User to device coordinates, rounded half away from zero. NaN, infinities
 // and values beyond the limit give far-off-screen values (clamped to
 // +-DEVICE_COORD_LIMIT, NaN to the negative limit), so they are never drawn.
-DevicePoint to_device(const GfxContext *ctx, float x, float y);
-// Rounds half away from zero, clamped to +-DEVICE_COORD_LIMIT; NaN gives
-// -DEVICE_COORD_LIMIT.
-int32_t round_to_device(double v);
-// Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
-int32_t clamp_device(int64_t v);
+inline DevicePoint to_device(const GfxContext *ctx, float x, float y) {
+    double ux = x, uy = y;
+    if (ctx->flags & CF_WINDOW) {
+        ux = ctx->view_width * (ux - ctx->win_left) / (ctx->win_width - 1.0);
+        uy = ctx->view_height * (uy - ctx->win_top) / (ctx->win_height - 1.0);
+    }
+    int64_t px = round_to_device(ux);
+    int64_t py = round_to_device(uy);
+    if ((ctx->flags & CF_WINDOW) && !(ctx->flags & CF_WINDOW_YDOWN)) py = int64_t{ctx->view_height} - 1 - py;
+    if (!(ctx->flags & CF_VIEW_ABSOLUTE)) {
+        px += ctx->view_left;
+        py += ctx->view_top;
+    }
+    return {clamp_device(px), clamp_device(py)};
+}
 
 void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
 uint32_t convert_color(int bytes_per_pixel, uint32_t colour);
