@@ -14,6 +14,8 @@ Slot slots[RT_SLOT_COUNT];
 
 }  // namespace
 
+uint32_t rt_slot_moves = 0;
+
 // A slot is allocated zeroed on first use and then kept. A later caller that
 // asks for more than the first one did gets the block grown (zeroed tail), so
 // no caller can ever run past the end of a smaller block.
@@ -25,6 +27,7 @@ extern "C" void *rt_context_slot(int index, int32_t size) {
     void *grown = std::realloc(slot.block, size > 0 ? static_cast<size_t>(size) : 1);
     if (!grown) return slot.block;
     std::memset(static_cast<char *>(grown) + slot.size, 0, static_cast<size_t>(size - slot.size));
+    if (grown != slot.block) ++rt_slot_moves;
     slot.block = grown;
     slot.size = size;
     return slot.block;

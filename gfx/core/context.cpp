@@ -135,61 +135,23 @@ GfxContext *context_storage() {
     return slot ? static_cast<GfxContext *>(slot) : &fallback;
 }
 
+ContextCache context_cache{};
+
 extern "C" GfxContext *current_context(void) {
     GfxContext *ctx = context_storage();
     GfxState *state = gfx_state();
     if (state && ctx->serial != state->serial) rebuild(ctx, *state);
+    // Stored only on a change, so that threads that merely read the cache
+    // never race with a write.
+    if (context_cache.ctx != ctx) context_cache.ctx = ctx;
+    if (context_cache.slot_moves != rt_slot_moves) context_cache.slot_moves = rt_slot_moves;
     return ctx;
 }
 
-void bind_target(GfxContext *ctx, void *image) {
-    GfxState *state = gfx_state();
-    if (!state) return;
-    if (image && image != ctx->bound_image) bind_image(ctx, *state, image);
-    else if (!image && (ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) bind_screen(ctx, *state);
+void bind_target_slowly(GfxContext *ctx, GfxState &state, void *image) {
+    if (image && image != ctx->bound_image) bind_image(ctx, state, image);
+    else if (!image && (ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) bind_screen(ctx, state);
     ctx->bound_image = image;
-}
-
-void choose_pixel_routines(GfxContext *ctx, uint32_t colour) {
-    GfxState *state = gfx_state();
-    bool blend = state && (state->flags & GS_ALPHA_DRAW) && ctx->bytes_per_pixel == 4 && (colour >> 24) != 0xFF;
-    ctx->plot = blend ? depth_routines.plot_blend : depth_routines.plot;
-    ctx->fill_span = blend ? depth_routines.fill_span_blend : depth_routines.fill_span;
-    ctx->read_pixel = depth_routines.read_pixel;
-}
-
-// The driver lock is taken once, on the first level; nesting only counts.
-void lock_screen() {
-    GfxState *state = gfx_state();
-    if (!state) return;
-    if (!(state->flags & GS_LOCKED)) {
-        if (state->driver && state->driver->lock) state->driver->lock();
-        state->flags |= GS_LOCKED;
-    }
-    ++state->lock_count;
-}
-
-void unlock_screen() {
-    GfxState *state = gfx_state();
-    if (!state || state->lock_count <= 0) return;
-    if (--state->lock_count > 0) return;
-    state->flags &= ~GS_LOCKED;
-    if (state->driver && state->driver->unlock) state->driver->unlock();
-}
-
-bool context_on_visible_page(const GfxContext *ctx) {
-    GfxState *state = gfx_state();
-    return state && ctx->rows && ctx->row_count > 0 && ctx->rows[0] == state->visible_buffer;
-}
-
-void mark_rows_dirty(const GfxContext *ctx, int first, int last) {
-    if (!context_on_visible_page(ctx)) return;
-    GfxState *state = gfx_state();
-    if (first > last) std::swap(first, last);
-    if (first < 0) first = 0;
-    if (last >= state->height) last = state->height - 1;
-    if (first > last) return;
-    std::memset(state->dirty + first, 1, static_cast<size_t>(last - first + 1));
 }
 
 void mark_all_rows_dirty() {

@@ -14,9 +14,17 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
+#include "rt/runtime.h"
 #include "vq/state.h"
+
+// The current graphics state (null in text mode), as gfx_state() returns it;
+// read inline by the drawing fast paths. Written only by the mode set-up.
+extern GfxState *gfx_state_now;
 
 // The process-wide depth routine set for the depth of the bound target.
 struct DepthRoutines {
@@ -41,8 +49,40 @@ void pixel_force_plain(bool plain);
 // current_context() does after a mode change. Never null.
 GfxContext *context_storage();
 
-void bind_target(GfxContext *ctx, void *image);
-void choose_pixel_routines(GfxContext *ctx, uint32_t colour);
+// current_context() without the call when nothing changed: the context kept
+// from the last call, while its slot has not moved and its serial still
+// matches the mode's.
+struct ContextCache {
+    GfxContext *ctx;
+    uint32_t slot_moves;
+};
+extern ContextCache context_cache;
+inline GfxContext *drawing_context() {
+    GfxContext *ctx = context_cache.ctx;
+    const GfxState *state = gfx_state_now;
+    if (ctx && context_cache.slot_moves == rt_slot_moves && (!state || ctx->serial == state->serial))
+        return ctx;
+    return current_context();
+}
+
+// Binds the screen (image null) or an image buffer as the target. Drawing on
+// the screen that is already bound, the common case, changes nothing.
+void bind_target_slowly(GfxContext *ctx, GfxState &state, void *image);
+inline void bind_target(GfxContext *ctx, void *image) {
+    GfxState *state = gfx_state_now;
+    if (!state) return;
+    if (!image && !(ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) ctx->bound_image = nullptr;
+    else bind_target_slowly(ctx, *state, image);
+}
+
+inline void choose_pixel_routines(GfxContext *ctx, uint32_t colour) {
+    const GfxState *state = gfx_state_now;
+    const bool blend =
+        state && (state->flags & GS_ALPHA_DRAW) && ctx->bytes_per_pixel == 4 && (colour >> 24) != 0xFF;
+    ctx->plot = blend ? depth_routines.plot_blend : depth_routines.plot;
+    ctx->fill_span = blend ? depth_routines.fill_span_blend : depth_routines.fill_span;
+    ctx->read_pixel = depth_routines.read_pixel;
+}
 void install_depth_routines(int bytes_per_pixel);
 
 // Resolves relative coordinates by the coordinate mode (flags & 7) and
@@ -102,14 +142,44 @@ uint32_t pack_rgb565(uint32_t rgb);
 // 5-6-5 widened to 0xFFRRGGBB, each channel's top bits repeated below.
 uint32_t expand_rgb565(uint32_t pixel);
 
-void lock_screen();
-void unlock_screen();
+// The counted framebuffer lock: the driver's lock is taken once, on the
+// first level, and released when the last level unlocks; nesting only
+// counts.
+inline void lock_screen() {
+    GfxState *state = gfx_state_now;
+    if (!state) return;
+    if (!(state->flags & GS_LOCKED)) {
+        if (state->driver && state->driver->lock) state->driver->lock();
+        state->flags |= GS_LOCKED;
+    }
+    ++state->lock_count;
+}
+
+inline void unlock_screen() {
+    GfxState *state = gfx_state_now;
+    if (!state || state->lock_count <= 0) return;
+    if (--state->lock_count > 0) return;
+    state->flags &= ~GS_LOCKED;
+    if (state->driver && state->driver->unlock) state->driver->unlock();
+}
 
 // True when the context draws on the visible page of the screen.
-bool context_on_visible_page(const GfxContext *ctx);
+inline bool context_on_visible_page(const GfxContext *ctx) {
+    const GfxState *state = gfx_state_now;
+    return state && ctx->rows && ctx->row_count > 0 && ctx->rows[0] == state->visible_buffer;
+}
+
 // Marks framebuffer rows first..last (inclusive, in either order, clamped to
 // the screen) dirty when the context draws on the visible page.
-void mark_rows_dirty(const GfxContext *ctx, int first, int last);
+inline void mark_rows_dirty(const GfxContext *ctx, int first, int last) {
+    if (!context_on_visible_page(ctx)) return;
+    const GfxState *state = gfx_state_now;
+    if (first > last) std::swap(first, last);
+    if (first < 0) first = 0;
+    if (last >= state->height) last = state->height - 1;
+    if (first > last) return;
+    std::memset(state->dirty + first, 1, static_cast<size_t>(last - first + 1));
+}
 // Marks every entry of the dirty array (all display lines); nothing without
 // a graphics mode.
 void mark_all_rows_dirty();

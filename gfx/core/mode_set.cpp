@@ -15,6 +15,8 @@
 #include "gfx/core/mode.h"
 #include "rt/runtime.h"
 
+GfxState *gfx_state_now = nullptr;
+
 namespace {
 
 constexpr int TITLE_SIZE = 128;
@@ -30,7 +32,8 @@ constexpr int MAX_SIDE = UINT16_MAX;  // a ModeInfo side is 16 bits
 // offsets and pixel counts, which the drawing code uses throughout.
 constexpr int64_t MAX_FRAMEBUFFER_BYTES = INT32_MAX;
 
-GfxState *state = nullptr;
+// The state lives in gfx_state_now, which the drawing fast paths read inline.
+GfxState *&state = gfx_state_now;
 int mode_counter = 1;
 bool exit_handler_registered = false;
 uint8_t *blit_scratch = nullptr;

@@ -78,8 +78,8 @@ void outline_box(const GfxContext *ctx, Store store, const ViewBounds &view, con
 }  // namespace
 
 void gfx_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill, int style) {
-    GfxContext *ctx = current_context();
-    if (!gfx_state() || !ctx) return;
+    GfxContext *ctx = drawing_context();
+    if (!gfx_state_now || !ctx) return;
     order_corners(&x1, &y1, &x2, &y2);
     const ViewBounds view = ViewBounds::of(ctx);
     if (view.empty() || !view.meets(x1, y1, x2, y2)) return;

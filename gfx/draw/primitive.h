@@ -11,8 +11,8 @@
 // mode is active. Inline, like the helpers below: every primitive call pays
 // for them.
 inline GfxContext *primitive_context(void *image) {
-    GfxContext *ctx = current_context();
-    if (!gfx_state() || !ctx) return nullptr;
+    GfxContext *ctx = drawing_context();
+    if (!gfx_state_now || !ctx) return nullptr;
     bind_target(ctx, image);
     return ctx;
 }
