@@ -44,14 +44,6 @@ uint32_t expand_rgb565(uint32_t pixel) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-uint32_t convert_color(int bytes_per_pixel, uint32_t colour) {
-    switch (bytes_per_pixel) {
-    case 1: return colour & 0xFF;
-    case 2: return pack_rgb565(colour) & 0xFFFF;
-    default: return colour;
-    }
-}
-
 extern "C" uint32_t gfx_color(uint32_t fore, uint32_t back, int flags) {
     GfxState *state = gfx_state();
     if (!state) return 0;

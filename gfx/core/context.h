@@ -87,7 +87,34 @@ void install_depth_routines(int bytes_per_pixel);
 
 // Resolves relative coordinates by the coordinate mode (flags & 7) and
 // updates the last point. x2/y2 may be null when there is one point.
-void resolve_relative(GfxContext *ctx, uint32_t mode, float *x1, float *y1, float *x2, float *y2);
+inline void resolve_relative(GfxContext *ctx, uint32_t mode, float *x1, float *y1, float *x2, float *y2) {
+    bool second = x2 && y2;
+    switch (mode & COORD_MASK) {
+    case COORD_REL_ABS:
+    case COORD_POINT_REL:
+        *x1 += ctx->last_x;
+        *y1 += ctx->last_y;
+        break;
+    case COORD_REL_REL:
+        *x1 += ctx->last_x;
+        *y1 += ctx->last_y;
+        if (second) {
+            *x2 += *x1;
+            *y2 += *y1;
+        }
+        break;
+    case COORD_ABS_REL:
+        if (second) {
+            *x2 += *x1;
+            *y2 += *y1;
+        }
+        break;
+    default:
+        break;
+    }
+    ctx->last_x = second ? *x2 : *x1;
+    ctx->last_y = second ? *y2 : *y1;
+}
 
 // Device coordinates are kept within +-DEVICE_COORD_LIMIT: far outside any
 // framebuffer (whose sides are at most 65535), yet small enough that the
@@ -137,8 +164,15 @@ inline DevicePoint to_device(const GfxContext *ctx, float x, float y) {
 }
 
 void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
-uint32_t convert_color(int bytes_per_pixel, uint32_t colour);
 uint32_t pack_rgb565(uint32_t rgb);
+// A colour in the pixel format of the given pixel size.
+inline uint32_t convert_color(int bytes_per_pixel, uint32_t colour) {
+    switch (bytes_per_pixel) {
+    case 1: return colour & 0xFF;
+    case 2: return pack_rgb565(colour) & 0xFFFF;
+    default: return colour;
+    }
+}
 // 5-6-5 widened to 0xFFRRGGBB, each channel's top bits repeated below.
 uint32_t expand_rgb565(uint32_t pixel);
 

@@ -25,7 +25,7 @@ constexpr int MAX_CUTS = 16;
 
 }  // namespace
 
-bool clip_line_to_view(const ViewBounds &view, LineEnds &line) {
+bool clip_line_by_cuts(const ViewBounds &view, LineEnds &line) {
     if (view.empty()) return false;
     // Worked on in locals: the ends move on every cut.
     int32_t ax = line.ax, ay = line.ay, bx = line.bx, by = line.by;

@@ -46,7 +46,12 @@ struct LineEnds {
 // intersections truncated toward zero. On success both ends lie inside the
 // view; an end that lay outside and was cut becomes the drawing start.
 // Returns false when nothing of the line is visible.
-bool clip_line_to_view(const ViewBounds &view, LineEnds &line);
+bool clip_line_by_cuts(const ViewBounds &view, LineEnds &line);
+// Lines wholly inside the view, the common case, are settled inline.
+inline bool clip_line_to_view(const ViewBounds &view, LineEnds &line) {
+    if (!view.empty() && view.contains(line.ax, line.ay) && view.contains(line.bx, line.by)) return true;
+    return clip_line_by_cuts(view, line);
+}
 
 // The rows first..last (either order) cut to the view's rows; false when
 // none is left.
