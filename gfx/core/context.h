@@ -212,7 +212,9 @@ inline void mark_rows_dirty(const GfxContext *ctx, int first, int last) {
     if (first < 0) first = 0;
     if (last >= state->height) last = state->height - 1;
     if (first > last) return;
-    std::memset(state->dirty + first, 1, static_cast<size_t>(last - first + 1));
+    // One row, as for points and horizontal lines, is a store, not a call.
+    if (first == last) state->dirty[first] = 1;
+    else std::memset(state->dirty + first, 1, static_cast<size_t>(last - first + 1));
 }
 // Marks every entry of the dirty array (all display lines); nothing without
 // a graphics mode.

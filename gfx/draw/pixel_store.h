@@ -78,8 +78,14 @@ struct DirectStore {
             std::memcpy(c.p + bytes - 8, &pattern, 8);
             return;
         }
+        // The stores after the first start on a 16-byte boundary when that
+        // is a pixel boundary too: a store split across two cache lines
+        // costs nearly two, and unaligned 32-bit spans split one in four.
         const uint64_t block[2] = {pattern, pattern};
-        for (int64_t i = 0; i + 16 <= bytes; i += 16) std::memcpy(c.p + i, block, 16);
+        std::memcpy(c.p, block, 16);
+        int64_t i = static_cast<int64_t>(-reinterpret_cast<uintptr_t>(c.p) & 15);
+        if (i % static_cast<int64_t>(sizeof(Pixel)) != 0 || i == 0) i = 16;
+        for (; i + 16 <= bytes; i += 16) std::memcpy(c.p + i, block, 16);
         std::memcpy(c.p + bytes - 16, block, 16);
     }
 

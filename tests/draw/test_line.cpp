@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "draw_fixture.h"
 #include "gfx/draw/box.h"
 #include "gfx/draw/line.h"
@@ -218,3 +220,43 @@ TEST_F(Lines, GfxBoxUsesTheBoundContextAndTakesNoLockWhenHidden) {
 }
 
 }  // namespace
+
+// ---- Solid spans ----------------------------------------------------------
+
+// Every length up to past the inline short-span limit, from every start within
+// 16 bytes: exactly the span's pixels take the colour at every pixel size.
+TEST_F(Lines, SolidSpansWriteExactlyTheirPixelsFromAnyStart) {
+    for (int depth : {8, 16, 32}) {
+        use_sized(128, 3, depth);
+        const uint32_t c = convert_color(gs().bytes_per_pixel, 0x123456);
+        for (int x = 0; x < 16; ++x)
+            for (int n = 1; n <= 80; ++n) {
+                fill_page(0);
+                gfx_line(nullptr, static_cast<float>(x), 1, static_cast<float>(x + n - 1), 1, 0x123456, 0,
+                         SOLID, COORD_ABS_ABS);
+                PixelSet expected;
+                for (int i = 0; i < n; ++i) expected.insert({x + i, 1});
+                ASSERT_EQ(drawn(), expected) << depth << " bits, x " << x << ", n " << n;
+                for (int i = 0; i < n; ++i) ASSERT_EQ(pixel(x + i, 1), c) << depth << " bits, x " << x;
+            }
+    }
+}
+
+// An image buffer at an odd address: its pixels are not aligned to their
+// size, and a span must still be written pixel for pixel.
+TEST_F(Lines, SolidSpansInAnImageAtAnOddAddress) {
+    constexpr int W = 64;
+    std::vector<uint8_t> raw(1 + 32 + W * 4, 0);
+    const uint32_t header[5] = {7, 4, W, 1, W * 4};
+    std::memcpy(raw.data() + 1, header, sizeof header);
+    uint8_t *pixels = raw.data() + 1 + 32;
+    for (int n : {3, 5, 9, 17, 40, 63}) {
+        std::fill(pixels, pixels + W * 4, uint8_t{0});
+        gfx_line(raw.data() + 1, 1, 0, static_cast<float>(n), 0, 0x11223344, 0, SOLID, COORD_ABS_ABS);
+        for (int x = 0; x < W; ++x) {
+            uint32_t v;
+            std::memcpy(&v, pixels + 4 * x, 4);
+            ASSERT_EQ(v, x >= 1 && x <= n ? 0x11223344u : 0u) << "n " << n << ", x " << x;
+        }
+    }
+}
