@@ -52,6 +52,7 @@ struct DirectStore {
     uint64_t pattern;  // the pixel repeated over 8 bytes
 
     static constexpr int64_t SHORT_SPAN_BYTES = 256;
+    static constexpr int64_t ALIGNED_SPAN_BYTES = 64;
 
     DirectStore(uint32_t c, GfxFillSpanFn routine)
         : colour(c), fill_span(routine), pattern(repeated(static_cast<Pixel>(c))) {}
@@ -78,13 +79,14 @@ struct DirectStore {
             std::memcpy(c.p + bytes - 8, &pattern, 8);
             return;
         }
-        // The stores after the first start on a 16-byte boundary when that
-        // is a pixel boundary too: a store split across two cache lines
-        // costs nearly two, and unaligned 32-bit spans split one in four.
+        // On spans of several stores, the stores after the first start on a
+        // 16-byte boundary when that is a pixel boundary too: a store split
+        // across two cache lines costs nearly two. Shorter spans are not
+        // worth the arithmetic.
         const uint64_t block[2] = {pattern, pattern};
         std::memcpy(c.p, block, 16);
         int64_t i = static_cast<int64_t>(-reinterpret_cast<uintptr_t>(c.p) & 15);
-        if (i % static_cast<int64_t>(sizeof(Pixel)) != 0 || i == 0) i = 16;
+        if (bytes < ALIGNED_SPAN_BYTES || i % static_cast<int64_t>(sizeof(Pixel)) != 0 || i == 0) i = 16;
         for (; i + 16 <= bytes; i += 16) std::memcpy(c.p + i, block, 16);
         std::memcpy(c.p + bytes - 16, block, 16);
     }
