@@ -175,11 +175,16 @@ bool text_cells_ready(const GfxState &s) {
 }
 
 // Every line of every page in the background colour, over the view's width
-// (the whole width after the context's reset).
+// (the whole width after the context's reset). The driver runs already, so
+// its window thread may be converting the visible page: the pages are
+// cleared under the display lock and every row is shown again.
 void clear_pages(const GfxState &s, const GfxContext &ctx) {
+    lock_screen();
     for (int p = 0; p < s.num_pages; ++p) {
         for (int y = 0; y < s.height; ++y) ctx.fill_span(s.page[p] + static_cast<ptrdiff_t>(y) * s.pitch, ctx.back_color, ctx.view_width);
     }
+    mark_all_rows_dirty();
+    unlock_screen();
 }
 
 // The running driver's part of set-up: default palette, text grid, a fresh
