@@ -21,20 +21,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int key_code_of(StringDescriptor *s) {
-    int length = VQ_STR_LENGTH(s);
-    int code = 0;
-    if (length == 1) code = static_cast<unsigned char>(s->data[0]);
-    if (length == 2) code = (static_cast<unsigned char>(s->data[1]) << 8) | 0xFF;
-    rt_str_release_temp(s);
-    return code;
-}
-
 // The next key code, or 0 when none comes within the time.
 int next_key(std::chrono::milliseconds within = 1500ms) {
     auto deadline = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (int code = key_code_of(gfx_key_read())) return code;
+        if (gfx_key_waiting()) return gfx_key_wait();
         std::this_thread::sleep_for(5ms);
     }
     return 0;
@@ -76,8 +67,7 @@ protected:
         ASSERT_NE(display_, nullptr);
         id_ = std::to_string(window_);
         std::this_thread::sleep_for(100ms);  // the first exposure
-        while (key_code_of(gfx_key_read()) != 0) {
-        }
+        while (gfx_key_waiting()) gfx_key_wait();
     }
     void TearDown() override {
         if (display_) XCloseDisplay(display_);
