@@ -3,7 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -109,10 +108,8 @@ int win_init(const char *title, int width, int height, int depth, int refresh_ra
     reset_signal();
     window_thread = std::thread(run_thread);
     if (!wait_for_start()) return -1;  // win_exit joins the ended thread
-    if (flags & SF_BOOST_PRIORITY) {
-        // The thread raises itself on its first activation; nothing to do
-        // from here on Linux, where a thread sets only its own priority.
-    }
+    // SF_BOOST_PRIORITY is applied by the window thread itself on each
+    // activation: on Linux a thread can set only its own priority.
     return 0;
 }
 
