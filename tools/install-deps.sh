@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Vellumark needs on Debian 12.
 # Run as root; packages already present are left alone.
+#   --peers  also the graphics libraries bench_peers measures against, and
+#            what tools/peers-table.py needs (not needed otherwise)
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,12 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux
 )
+for arg in "$@"; do
+  case $arg in
+    --peers) packages+=(liballegro4-dev libsdl2-dev libsdl2-gfx-dev libpixman-1-dev python3 util-linux) ;;
+    *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
