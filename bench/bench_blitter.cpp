@@ -6,6 +6,8 @@
 
 #include "bench/blit_rows.h"
 
+using namespace vq;
+
 namespace {
 
 using namespace blit_rows;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+using namespace vq;
+
 namespace {
 
 // By scan code 0-88: the extended codes (high byte; low byte 0) of a key

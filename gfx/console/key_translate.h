@@ -8,35 +8,7 @@
 
 #include <cstdint>
 
-// Virtual-key codes: this system's own numbering of keys, independent of the
-// layout. Letters and digits are their capital ASCII values.
-enum : int {
-    VK_BACK = 8, VK_TAB = 9, VK_CLEAR = 12, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17,
-    VK_MENU = 18, VK_PAUSE = 19, VK_CAPITAL = 20, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33,
-    VK_NEXT = 34, VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39,
-    VK_DOWN = 40, VK_INSERT = 45, VK_DELETE = 46, VK_LWIN = 91, VK_RWIN = 92, VK_APPS = 93,
-    VK_NUMPAD0 = 96, VK_NUMPAD9 = 105, VK_MULTIPLY = 106, VK_ADD = 107, VK_SUBTRACT = 109,
-    VK_DECIMAL = 110, VK_DIVIDE = 111, VK_F1 = 112, VK_F10 = 121, VK_F11 = 122, VK_F12 = 123,
-    VK_NUMLOCK = 144, VK_SCROLL = 145, VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162,
-    VK_RCONTROL = 163, VK_LMENU = 164, VK_RMENU = 165, VK_OEM_1 = 186, VK_OEM_PLUS = 187,
-    VK_OEM_COMMA = 188, VK_OEM_MINUS = 189, VK_OEM_PERIOD = 190, VK_OEM_2 = 191, VK_OEM_3 = 192,
-    VK_OEM_4 = 219, VK_OEM_5 = 220, VK_OEM_6 = 221, VK_OEM_7 = 222, VK_OEM_102 = 226,
-};
-
-// The modifier word of a key event; the same bits on both input paths.
-enum : int {
-    MOD_RIGHT_ALT = 0x0001,
-    MOD_LEFT_ALT = 0x0002,
-    MOD_RIGHT_CTRL = 0x0004,
-    MOD_LEFT_CTRL = 0x0008,
-    MOD_SHIFT = 0x0010,
-    MOD_ENHANCED = 0x0100,
-    MOD_ALT = MOD_RIGHT_ALT | MOD_LEFT_ALT,
-    MOD_CTRL = MOD_RIGHT_CTRL | MOD_LEFT_CTRL,
-};
-
-// Marks a dead key in the result of an unshifted-character lookup.
-inline constexpr uint32_t UNSHIFTED_DEAD_KEY = 0x80000000u;
+#include "host/window_platform.h"
 
 // Inside translation: the event yields no key code. Never stored.
 inline constexpr int KEY_NONE = -1;

@@ -6,6 +6,8 @@
 
 #include "gfx/drivers/blitter_members.h"
 
+namespace vq {
+
 namespace {
 
 std::atomic<BlitFamily> family_limit{BlitFamily::avx2};
@@ -119,3 +121,5 @@ void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
             blitter.convert_row(surface_row, source, row);
     }
 }
+
+}  // namespace vq

@@ -17,6 +17,8 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 enum class BlitFamily : uint8_t { plain, sse2, avx2 };
 
 // Everything one row conversion reads besides the two rows.
@@ -84,3 +86,5 @@ void blitter_limit_family(BlitFamily widest);
 void blitter_force_plain(bool plain);
 // The widest family this processor can run.
 BlitFamily blitter_widest_supported();
+
+}  // namespace vq

@@ -7,6 +7,8 @@
 #include "gfx/drivers/blitter_members.h"
 #include "gfx/drivers/blitter_pixels.h"
 
+namespace vq {
+
 namespace {
 
 using Vec = __m256i;
@@ -210,3 +212,5 @@ const BlitterSet avx2_blitters = {
     },
     &color_keyed,
 };
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 #include "gfx/core/mode.h"
 #include "gfx/drivers/blitter.h"
 
+namespace vq {
+
 static_assert(BLIT_EXPANSION_ENTRIES * sizeof(uint32_t) <= size_t(BLIT_SCRATCH_SIZE),
               "the expansion table lives in the blitters' scratch buffer");
 
@@ -28,3 +30,5 @@ void Blitter::run(uint8_t *destination, ptrdiff_t destination_pitch) const {
     const GfxState *state = gfx_state();
     if (state) blit_dirty_rows(*this, *state, expansion_table(), destination, destination_pitch);
 }
+
+}  // namespace vq

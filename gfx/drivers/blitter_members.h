@@ -4,6 +4,8 @@
 
 #include "gfx/drivers/blitter.h"
 
+namespace vq {
+
 enum BlitSourceClass { BLIT_SOURCE_INDEXED, BLIT_SOURCE_16, BLIT_SOURCE_32, BLIT_SOURCE_CLASSES };
 enum BlitSurfaceDepth { BLIT_TO_8, BLIT_TO_15, BLIT_TO_16, BLIT_TO_24, BLIT_TO_32, BLIT_SURFACE_DEPTHS };
 
@@ -28,3 +30,5 @@ uint32_t blit_colour_to_16_blue_low(uint32_t colour);
 uint32_t blit_colour_to_16_red_low(uint32_t colour);
 uint32_t blit_colour_to_32_blue_low(uint32_t colour);
 uint32_t blit_colour_to_32_red_low(uint32_t colour);
+
+}  // namespace vq

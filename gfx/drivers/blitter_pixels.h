@@ -12,6 +12,8 @@
 
 #include "gfx/drivers/blitter.h"
 
+namespace vq {
+
 namespace {
 
 // Framebuffer 32-bit pixels are 0x??RRGGBB; 16-bit pixels are 5:6:5 with red
@@ -125,3 +127,5 @@ void grouped_row(uint8_t *destination, const uint8_t *source, const BlitRowConte
 }
 
 }  // namespace
+
+}  // namespace vq

@@ -4,6 +4,8 @@
 #include "gfx/drivers/blitter_members.h"
 #include "gfx/drivers/blitter_pixels.h"
 
+namespace vq {
+
 namespace {
 
 const BlitRowContext no_tables{};
@@ -85,3 +87,5 @@ const BlitterSet plain_blitters = {
     },
     &color_keyed,
 };
+
+}  // namespace vq

@@ -5,6 +5,8 @@
 #include "gfx/drivers/blitter_members.h"
 #include "gfx/drivers/blitter_pixels.h"
 
+namespace vq {
+
 namespace {
 
 using Vec = __m128i;
@@ -202,3 +204,5 @@ const BlitterSet sse2_blitters = {
     },
     &color_keyed,
 };
+
+}  // namespace vq

@@ -9,7 +9,7 @@
 
 const GfxDriver *const driver_list[] = {
 #ifdef VQ_HAVE_X11
-    &gdi_driver,
+    &vq::gdi_driver,
 #endif
     nullptr,
 };

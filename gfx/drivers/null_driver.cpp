@@ -7,4 +7,4 @@ void lock_nothing() {}
 void unlock_nothing() {}
 }  // namespace
 
-const GfxDriver null_driver{"Null", nullptr, nullptr, lock_nothing, unlock_nothing};
+const GfxDriver null_driver{.name = "Null", .lock = lock_nothing, .unlock = unlock_nothing};

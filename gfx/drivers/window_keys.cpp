@@ -7,8 +7,9 @@
 #include "gfx/console/key_translate.h"
 #include "gfx/console/keybuffer.h"
 #include "gfx/drivers/window_layer.h"
-#include "gfx/drivers/window_messages.h"
 #include "gfx/drivers/window_proc.h"
+
+namespace vq {
 
 namespace {
 
@@ -83,3 +84,5 @@ MessageReply window_char_message(uint32_t wparam, int32_t lparam) {
     post_repeated(latin1_to_cp437(static_cast<uint8_t>(wparam)), repeat);
     return DEFAULT_PROCESSING;
 }
+
+}  // namespace vq

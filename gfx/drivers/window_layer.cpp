@@ -2,6 +2,8 @@
 
 #include "gfx/console/key_translate.h"
 
+namespace vq {
+
 namespace {
 
 WindowLayer layer{};
@@ -73,3 +75,5 @@ bool win_pointer_in_client() {
     platform.cursor_position(&x, &y);
     return win_point_in_client(x, y);
 }
+
+}  // namespace vq

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "host/window_platform.h"
+
+namespace vq {
+
 struct Blitter;
 struct WindowStartSignal;
 
@@ -51,52 +55,6 @@ inline constexpr int LEAVE_TIMER_MS = 100;
 WindowLayer &window_layer();
 WindowMouse &window_mouse();
 
-// A rectangle on the screen; right and bottom are exclusive.
-struct ScreenRect {
-    int32_t left, top, right, bottom;
-};
-
-enum class PointerShape { none, arrow };
-enum class ThreadPriority { normal, above_normal };
-
-// The window system's services. Every slot may be left empty by the host:
-// an empty slot does nothing and answers 0, except where noted.
-struct WindowPlatform {
-    // The keyboard state by virtual key, bit 7 = held.
-    void (*keyboard_state)(uint8_t state[256]);
-    // The key's character without modifiers, UNSHIFTED_DEAD_KEY set for a
-    // dead key. Empty: the standard layout.
-    uint32_t (*unshifted_char)(int vk);
-    // The one character byte the key makes with the given state, or 0.
-    int (*key_character)(int vk, int scan, const uint8_t state[256]);
-
-    // Pointer position on the screen and the client area there.
-    void (*cursor_position)(int32_t *x, int32_t *y);
-    ScreenRect (*client_rect)();
-    // The window under a screen point. Empty: the layer's window.
-    uintptr_t (*window_at)(int32_t x, int32_t y);
-    void (*client_to_screen)(int32_t *x, int32_t *y);
-    void (*move_cursor)(int32_t x, int32_t y);
-    void (*set_cursor_shape)(PointerShape shape);
-    void (*confine_cursor)();   // to the client area
-    void (*release_cursor)();
-    void (*capture_pointer)();
-    void (*release_pointer)();
-    int (*has_capture)();
-    // Requests one WM_MOUSELEAVE when the pointer leaves the window. Empty:
-    // the layer emulates it with a timer.
-    void (*track_leave)();
-
-    // Timers call tick on the window thread.
-    void (*start_timer)(int id, int period_ms, void (*tick)());
-    void (*stop_timer)(int id);
-    // Queues a message for the window; it is dispatched on the window thread.
-    void (*post_message)(uint32_t message, uint32_t wparam, int32_t lparam);
-    intptr_t (*default_processing)(uintptr_t window, uint32_t message, uint32_t wparam, int32_t lparam);
-    // Only a window thread has a priority; empty when there is none.
-    void (*set_thread_priority)(ThreadPriority priority);
-};
-
 // Installs the host's services (copied); null installs none.
 void win_set_platform(const WindowPlatform *platform);
 // The installed services, every empty slot replaced by its default, except
@@ -119,3 +77,5 @@ void win_leave_emulation_tick();
 // Whether a screen point, or the platform's pointer, lies on the client area.
 bool win_point_in_client(int32_t x, int32_t y);
 bool win_pointer_in_client();
+
+}  // namespace vq

@@ -1,7 +1,8 @@
 // The mouse bookkeeping of the window layer: the driver's mouse operations
 // and the leave notification.
 #include "gfx/drivers/window_layer.h"
-#include "gfx/drivers/window_messages.h"
+
+namespace vq {
 
 namespace {
 
@@ -78,3 +79,5 @@ void win_leave_emulation_tick() {
     p.stop_timer(LEAVE_TIMER_ID);
     p.post_message(WM_MOUSELEAVE, 0, 0);
 }
+
+}  // namespace vq

@@ -10,7 +10,8 @@
 #include "gfx/console/keybuffer.h"
 #include "gfx/core/palette.h"
 #include "gfx/drivers/window_layer.h"
-#include "gfx/drivers/window_messages.h"
+
+namespace vq {
 
 namespace {
 
@@ -289,3 +290,5 @@ intptr_t window_proc(uintptr_t window, uint32_t message, uint32_t wparam, int32_
     if (reply.returns) return reply.value;
     return win_platform().default_processing(window, message, wparam, lparam);
 }
+
+}  // namespace vq

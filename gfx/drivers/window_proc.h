@@ -7,6 +7,8 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 intptr_t window_proc(uintptr_t window, uint32_t message, uint32_t wparam, int32_t lparam);
 
 // What handling a message leaves to the procedure: return a value, or run
@@ -27,3 +29,5 @@ MessageReply window_char_message(uint32_t wparam, int32_t lparam);
 // The Shift, Ctrl and Alt bits of the modifier word from a keyboard state
 // by virtual key.
 int modifiers_from_keyboard_state(const uint8_t state[256]);
+
+}  // namespace vq

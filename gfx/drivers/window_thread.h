@@ -4,6 +4,8 @@
 
 #include "gfx/drivers/window_layer.h"
 
+namespace vq {
+
 // Starts the back end's thread (WindowLayer hooks set by its init) and waits
 // until it signals that its window is up, or until it ends. 0, or -1 when the
 // thread ended without signalling.
@@ -34,3 +36,5 @@ int win_surface_height();
 
 // Runs on the window thread inside a pass: applies a title set since.
 void win_apply_pending_title();
+
+}  // namespace vq

@@ -5,15 +5,17 @@
 
 #include "host/x11/x11_keyboard.h"
 
+namespace vq {
+
 namespace {
 
 // Virtual keys whose left and right forms are tracked beside the generic one.
 void set_key_state(X11InputState &input, int virtual_key, int scan, bool extended, bool held) {
     uint8_t v = held ? 0x80 : 0;
     input.key_state[virtual_key] = v;
-    if (virtual_key == vk::SHIFT) input.key_state[scan == 54 ? vk::RSHIFT : vk::LSHIFT] = v;
-    if (virtual_key == vk::CONTROL) input.key_state[extended ? vk::RCONTROL : vk::LCONTROL] = v;
-    if (virtual_key == vk::MENU) input.key_state[extended ? vk::RMENU : vk::LMENU] = v;
+    if (virtual_key == VK_SHIFT) input.key_state[scan == 54 ? VK_RSHIFT : VK_LSHIFT] = v;
+    if (virtual_key == VK_CONTROL) input.key_state[extended ? VK_RCONTROL : VK_LCONTROL] = v;
+    if (virtual_key == VK_MENU) input.key_state[extended ? VK_RMENU : VK_LMENU] = v;
 }
 
 // The modifier keys as the event saw them: the state mask tells what was
@@ -24,9 +26,9 @@ void apply_modifier_mask(X11InputState &input, unsigned mask) {
         if (held) input.key_state[generic] |= 0x80;
         else input.key_state[generic] &= 0x7F;
     };
-    mark(vk::SHIFT, mask & ShiftMask);
-    mark(vk::CONTROL, mask & ControlMask);
-    mark(vk::MENU, mask & Mod1Mask);
+    mark(VK_SHIFT, mask & ShiftMask);
+    mark(VK_CONTROL, mask & ControlMask);
+    mark(VK_MENU, mask & Mod1Mask);
 }
 
 int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessage *out) {
@@ -37,7 +39,7 @@ int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessag
     bool alt = (key.state & Mod1Mask) != 0;
     bool was_down = input.key_held[key.keycode & 0xFF];
     // Alt itself and F10 are system keys, as are keys pressed with Alt.
-    bool system = alt || virtual_key == vk::MENU || virtual_key == vk::F1 + 9;
+    bool system = alt || virtual_key == VK_MENU || virtual_key == VK_F10;
 
     int n = 0;
     if (press) {
@@ -47,7 +49,7 @@ int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessag
                     key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
         int ch = x11_event_char(&key);
         // The delete key yields DEL in X but no character on a PC keyboard.
-        if (virtual_key == vk::DELETE_) ch = 0;
+        if (virtual_key == VK_DELETE) ch = 0;
         input.current_char = ch;
         if (ch != 0) {
             out[n++] = {alt ? WM_SYSCHAR : WM_CHAR, static_cast<uint32_t>(ch),
@@ -172,3 +174,5 @@ int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
         return 0;
     }
 }
+
+}  // namespace vq

@@ -6,8 +6,10 @@
 
 #include <X11/Xlib.h>
 
-#include "gfx/drivers/window_messages.h"
+#include "host/window_platform.h"
 #include "host/x11/x11_window.h"
+
+namespace vq {
 
 struct X11InputState {
     bool key_held[256] = {};        // by X keycode: the previous-state bit
@@ -26,3 +28,5 @@ inline constexpr unsigned DOUBLE_CLICK_MS = 500;
 // Turns one event into at most X11_MAX_MESSAGES messages and returns how many.
 int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
                         WindowMessage out[X11_MAX_MESSAGES]);
+
+}  // namespace vq

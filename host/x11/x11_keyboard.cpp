@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+namespace vq {
+
 namespace {
 
 constexpr int EVDEV_OFFSET = 8;
@@ -30,35 +32,35 @@ struct KeysymKey {
 };
 
 constexpr KeysymKey named_keys[] = {
-    {XK_BackSpace, vk::BACK},   {XK_Tab, vk::TAB},           {XK_ISO_Left_Tab, vk::TAB},
-    {XK_Return, vk::RETURN},    {XK_KP_Enter, vk::RETURN},   {XK_Pause, vk::PAUSE},
-    {XK_Caps_Lock, vk::CAPITAL}, {XK_Escape, vk::ESCAPE},    {XK_space, vk::SPACE},
-    {XK_Prior, vk::PRIOR},      {XK_Next, vk::NEXT},         {XK_End, vk::END},
-    {XK_Home, vk::HOME},        {XK_Left, vk::LEFT},         {XK_Up, vk::UP},
-    {XK_Right, vk::RIGHT},      {XK_Down, vk::DOWN},         {XK_Print, vk::SNAPSHOT},
-    {XK_Insert, vk::INSERT},    {XK_Delete, vk::DELETE_},    {XK_Super_L, vk::LWIN},
-    {XK_Super_R, vk::RWIN},     {XK_Menu, vk::APPS},         {XK_KP_Multiply, vk::MULTIPLY},
-    {XK_KP_Add, vk::ADD},       {XK_KP_Subtract, vk::SUBTRACT}, {XK_KP_Divide, vk::DIVIDE},
-    {XK_KP_Home, vk::HOME},     {XK_KP_Up, vk::UP},          {XK_KP_Prior, vk::PRIOR},
-    {XK_KP_Left, vk::LEFT},     {XK_KP_Begin, 12},           {XK_KP_Right, vk::RIGHT},
-    {XK_KP_End, vk::END},       {XK_KP_Down, vk::DOWN},      {XK_KP_Next, vk::NEXT},
-    {XK_KP_Insert, vk::INSERT}, {XK_KP_Delete, vk::DELETE_}, {XK_Num_Lock, vk::NUMLOCK},
-    {XK_Scroll_Lock, vk::SCROLL}, {XK_Shift_L, vk::SHIFT},   {XK_Shift_R, vk::SHIFT},
-    {XK_Control_L, vk::CONTROL}, {XK_Control_R, vk::CONTROL}, {XK_Alt_L, vk::MENU},
-    {XK_Alt_R, vk::MENU},       {XK_ISO_Level3_Shift, vk::MENU}, {XK_Meta_L, vk::MENU},
-    {XK_semicolon, vk::OEM_1},  {XK_equal, vk::OEM_PLUS},    {XK_comma, vk::OEM_COMMA},
-    {XK_minus, vk::OEM_MINUS},  {XK_period, vk::OEM_PERIOD}, {XK_slash, vk::OEM_2},
-    {XK_grave, vk::OEM_3},      {XK_bracketleft, vk::OEM_4}, {XK_backslash, vk::OEM_5},
-    {XK_bracketright, vk::OEM_6}, {XK_apostrophe, vk::OEM_7}, {XK_less, vk::OEM_102},
+    {XK_BackSpace, VK_BACK},   {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},    {XK_KP_Enter, VK_RETURN},   {XK_Pause, VK_PAUSE},
+    {XK_Caps_Lock, VK_CAPITAL}, {XK_Escape, VK_ESCAPE},    {XK_space, VK_SPACE},
+    {XK_Prior, VK_PRIOR},      {XK_Next, VK_NEXT},         {XK_End, VK_END},
+    {XK_Home, VK_HOME},        {XK_Left, VK_LEFT},         {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},      {XK_Down, VK_DOWN},         {XK_Print, VK_SNAPSHOT},
+    {XK_Insert, VK_INSERT},    {XK_Delete, VK_DELETE},     {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},     {XK_Menu, VK_APPS},         {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},       {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Divide, VK_DIVIDE},
+    {XK_KP_Home, VK_HOME},     {XK_KP_Up, VK_UP},          {XK_KP_Prior, VK_PRIOR},
+    {XK_KP_Left, VK_LEFT},     {XK_KP_Begin, VK_CLEAR},    {XK_KP_Right, VK_RIGHT},
+    {XK_KP_End, VK_END},       {XK_KP_Down, VK_DOWN},      {XK_KP_Next, VK_NEXT},
+    {XK_KP_Insert, VK_INSERT}, {XK_KP_Delete, VK_DELETE},  {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL}, {XK_Shift_L, VK_SHIFT},   {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},       {XK_ISO_Level3_Shift, VK_MENU}, {XK_Meta_L, VK_MENU},
+    {XK_semicolon, VK_OEM_1},  {XK_equal, VK_OEM_PLUS},    {XK_comma, VK_OEM_COMMA},
+    {XK_minus, VK_OEM_MINUS},  {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
+    {XK_grave, VK_OEM_3},      {XK_bracketleft, VK_OEM_4}, {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7}, {XK_less, VK_OEM_102},
 };
 
 int vk_from_keysym(KeySym sym) {
     if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
     if (sym >= XK_A && sym <= XK_Z) return static_cast<int>('A' + (sym - XK_A));
     if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
-    if (sym >= XK_F1 && sym <= XK_F24) return vk::F1 + static_cast<int>(sym - XK_F1);
-    if (sym >= XK_KP_0 && sym <= XK_KP_9) return vk::NUMPAD0 + static_cast<int>(sym - XK_KP_0);
-    if (sym == XK_KP_Decimal || sym == XK_KP_Separator) return vk::DECIMAL;
+    if (sym >= XK_F1 && sym <= XK_F24) return VK_F1 + static_cast<int>(sym - XK_F1);
+    if (sym >= XK_KP_0 && sym <= XK_KP_9) return VK_NUMPAD0 + static_cast<int>(sym - XK_KP_0);
+    if (sym == XK_KP_Decimal || sym == XK_KP_Separator) return VK_DECIMAL;
     for (const KeysymKey &k : named_keys) {
         if (k.keysym == sym) return k.vk;
     }
@@ -73,8 +75,8 @@ struct SidedKey {
     int generic_vk;
 };
 constexpr SidedKey sided_keys[] = {
-    {42, vk::LSHIFT, vk::SHIFT},    {54, vk::RSHIFT, vk::SHIFT}, {29, vk::LCONTROL, vk::CONTROL},
-    {97, vk::RCONTROL, vk::CONTROL}, {56, vk::LMENU, vk::MENU},  {100, vk::RMENU, vk::MENU},
+    {42, VK_LSHIFT, VK_SHIFT},    {54, VK_RSHIFT, VK_SHIFT}, {29, VK_LCONTROL, VK_CONTROL},
+    {97, VK_RCONTROL, VK_CONTROL}, {56, VK_LMENU, VK_MENU},  {100, VK_RMENU, VK_MENU},
 };
 
 }  // namespace
@@ -124,3 +126,5 @@ void x11_keyboard_state(Display *display, uint8_t state[256]) {
         }
     }
 }
+
+}  // namespace vq

@@ -8,9 +8,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "gfx/console/key_translate.h"
-#include "gfx/drivers/window_proc.h"
 #include "host/x11/x11_keyboard.h"
+
+namespace vq {
 
 namespace {
 
@@ -135,11 +135,13 @@ bool take_posted(WindowMessage &m) {
     return true;
 }
 
-void deliver(const WindowMessage &m) { window_proc(host_window.window, m.message, m.wparam, m.lparam); }
+void deliver(WindowProcedure procedure, const WindowMessage &m) {
+    procedure(host_window.window, m.message, m.wparam, m.lparam);
+}
 
-void deliver_posted() {
+void deliver_posted(WindowProcedure procedure) {
     WindowMessage m{};
-    while (take_posted(m)) deliver(m);
+    while (take_posted(m)) deliver(procedure, m);
 }
 
 void tick_due_timers() {
@@ -157,18 +159,18 @@ X11Window &x11_host_window() { return host_window; }
 X11InputState &x11_host_input() { return host_input; }
 const WindowPlatform &x11_window_platform() { return platform_record; }
 
-void x11_pump_messages() {
-    deliver_posted();
+void x11_pump_messages(WindowProcedure procedure) {
+    deliver_posted(procedure);
     tick_due_timers();
-    deliver_posted();
+    deliver_posted(procedure);
     if (!host_window.display || host_window.lost) return;
     while (XPending(host_window.display) && !host_window.lost) {
         XEvent event;
         XNextEvent(host_window.display, &event);
         WindowMessage out[X11_MAX_MESSAGES];
         int n = x11_translate_event(host_window, host_input, event, out);
-        for (int i = 0; i < n; ++i) deliver(out[i]);
-        deliver_posted();
+        for (int i = 0; i < n; ++i) deliver(procedure, out[i]);
+        deliver_posted(procedure);
     }
 }
 
@@ -188,3 +190,5 @@ void x11_query_keyboard(uint8_t state[256]) {
     }
     x11_keyboard_state(host_window.display, state);
 }
+
+}  // namespace vq

@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+namespace vq {
+
 namespace {
 
 // Xlib's default handlers end the process. A refused request is ignored
@@ -329,3 +331,5 @@ int *x11_screen_modes(int depth, int *count) {
 }
 
 bool x11_display_lost(const X11Window &w) { return w.lost; }
+
+}  // namespace vq

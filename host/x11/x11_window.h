@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+namespace vq {
+
 // Must run on the program's thread before any other thread touches Xlib;
 // later calls do nothing. Returns false when Xlib cannot do threads.
 bool x11_prepare_threads();
@@ -65,3 +67,5 @@ int *x11_screen_modes(int depth, int *count);
 // True once the connection to the display was lost; every call above then
 // does nothing.
 bool x11_display_lost(const X11Window &w);
+
+}  // namespace vq

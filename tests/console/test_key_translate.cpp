@@ -10,6 +10,8 @@
 #include "gfx/console/codepage.h"
 #include "gfx/console/key_translate.h"
 
+using namespace vq;
+
 namespace {
 
 constexpr int ALT = MOD_LEFT_ALT;

@@ -10,6 +10,8 @@
 
 #include "gfx/drivers/blitter.h"
 
+using namespace vq;
+
 namespace {
 
 constexpr uint8_t SENTINEL = 0xA5;

@@ -11,8 +11,9 @@
 #include "drivers/window_host_fake.h"
 #include "gfx/console/key_translate.h"
 #include "gfx/drivers/window_layer.h"
-#include "gfx/drivers/window_messages.h"
 #include "gfx/drivers/window_proc.h"
+
+using namespace vq;
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include "console/graphics_mode_fixture.h"
 #include "drivers/window_host_fake.h"
 #include "gfx/drivers/window_layer.h"
-#include "gfx/drivers/window_messages.h"
 #include "gfx/drivers/window_proc.h"
+
+using namespace vq;
 
 namespace {
 

@@ -10,7 +10,8 @@
 
 #include "gfx/console/key_translate.h"
 #include "gfx/drivers/window_layer.h"
-#include "gfx/drivers/window_messages.h"
+
+namespace vq {
 
 struct FakeWindowHost {
     static constexpr uintptr_t WINDOW = 0x5150;
@@ -106,3 +107,5 @@ struct FakeWindowHost {
         return p;
     }
 };
+
+}  // namespace vq

@@ -17,6 +17,8 @@
 #include "x11_screen.h"
 #include "xvfb_environment.h"
 
+using namespace vq;
+
 namespace {
 
 using namespace std::chrono_literals;

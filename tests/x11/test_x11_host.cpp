@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/drivers/window_messages.h"
+#include "host/window_platform.h"
 #include "host/x11/x11_events.h"
 #include "host/x11/x11_keyboard.h"
 #include "host/x11/x11_window.h"
 #include "xvfb_environment.h"
+
+using namespace vq;
 
 namespace {
 
@@ -73,10 +75,10 @@ TEST_F(X11Host, KeysArriveWithVirtualKeyScanCodeAndExtendedBit) {
         bool extended;
     };
     const Case cases[] = {
-        {"F1", WM_KEYDOWN, vk::F1, 59, false},       {"F12", WM_KEYDOWN, vk::F1 + 11, 88, false},
-        {"Up", WM_KEYDOWN, vk::UP, 0x48, true},      {"KP_Up", WM_KEYDOWN, vk::UP, 0x48, false},
-        {"KP_Enter", WM_KEYDOWN, vk::RETURN, 0x1C, true}, {"Delete", WM_KEYDOWN, vk::DELETE_, 0x53, true},
-        {"a", WM_KEYDOWN, 'A', 30, false},           {"F10", WM_SYSKEYDOWN, vk::F1 + 9, 68, false},
+        {"F1", WM_KEYDOWN, VK_F1, 59, false},       {"F12", WM_KEYDOWN, VK_F1 + 11, 88, false},
+        {"Up", WM_KEYDOWN, VK_UP, 0x48, true},      {"KP_Up", WM_KEYDOWN, VK_UP, 0x48, false},
+        {"KP_Enter", WM_KEYDOWN, VK_RETURN, 0x1C, true}, {"Delete", WM_KEYDOWN, VK_DELETE, 0x53, true},
+        {"a", WM_KEYDOWN, 'A', 30, false},           {"F10", WM_SYSKEYDOWN, VK_F1 + 9, 68, false},
     };
     for (const Case &c : cases) {
         std::vector<WindowMessage> messages = send(std::string("key ") + c.keys);
@@ -105,7 +107,7 @@ TEST_F(X11Host, CharactersFollowKeysAndAltMakesThemSystemCharacters) {
     ASSERT_EQ(sys.size(), 2u);  // Alt itself, then A with the Alt bit
     EXPECT_EQ(sys[1].wparam, static_cast<uint32_t>('A'));
     EXPECT_TRUE(alt_of(sys[1]));
-    EXPECT_EQ(input_.key_state[vk::MENU], 0) << "released again";
+    EXPECT_EQ(input_.key_state[VK_MENU], 0) << "released again";
 
     EXPECT_TRUE(only(send("key Delete"), WM_CHAR).empty());
 }

@@ -10,9 +10,12 @@
 #include "gfx/console/key_translate.h"
 #include "gfx/console/keybuffer.h"
 #include "gfx/drivers/blitter.h"
+#include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
 #include "host/x11/x11_platform.h"
 #include "rt/print_engine.h"
+
+namespace vq {
 
 namespace {
 
@@ -148,7 +151,7 @@ Band pass_under_lock(const uint8_t *keyboard) {
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
     if (keyboard) key_down_from_keyboard_state(state->key_down, keyboard);
     if (bell_requested.exchange(false)) x11_ring_bell(x11_host_window());
-    x11_pump_messages();
+    x11_pump_messages(window_proc);
     win_apply_pending_title();
     return band;
 }
@@ -198,7 +201,18 @@ int gdi_init(const char *title, int width, int height, int depth, int refresh_ra
 int *gdi_fetch_modes(int depth, int *count) { return x11_screen_modes(depth, count); }
 
 const GfxDriver gdi_driver{
-    "GDI",           gdi_init,      win_exit,        win_lock,      win_unlock,
-    win_set_palette, win_wait_vsync, win_get_mouse,  win_set_mouse, win_set_title,
-    win_set_pos,     gdi_fetch_modes, nullptr,       nullptr,
+    .name = "GDI",
+    .init = gdi_init,
+    .exit = win_exit,
+    .lock = win_lock,
+    .unlock = win_unlock,
+    .set_palette = win_set_palette,
+    .wait_vsync = win_wait_vsync,
+    .get_mouse = win_get_mouse,
+    .set_mouse = win_set_mouse,
+    .set_window_title = win_set_title,
+    .set_window_pos = win_set_pos,
+    .fetch_modes = gdi_fetch_modes,
 };
+
+}  // namespace vq

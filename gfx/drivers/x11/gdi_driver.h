@@ -4,7 +4,11 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 extern const GfxDriver gdi_driver;
 
 int gdi_init(const char *title, int width, int height, int depth, int refresh_rate, int flags);
 int *gdi_fetch_modes(int depth, int *count);
+
+}  // namespace vq

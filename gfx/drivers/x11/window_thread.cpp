@@ -11,6 +11,8 @@
 #include "host/x11/x11_platform.h"
 #include "host/x11/x11_window.h"
 
+namespace vq {
+
 struct WindowStartSignal {
     std::mutex mutex;
     std::condition_variable changed;
@@ -172,3 +174,5 @@ int win_set_pos(int x, int y) {
     XFlush(w.display);
     return (left & 0xFFFF) | (top << 16);
 }
+
+}  // namespace vq
