@@ -14,6 +14,8 @@
 
 namespace blit_rows {
 
+using namespace vq;
+
 constexpr int WIDTH = 640, HEIGHT = 480;
 
 struct Conversion {
