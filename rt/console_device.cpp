@@ -1,6 +1,8 @@
 // The console device's shared state: the print column and line width.
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 ConsoleDevice device{};
 }
@@ -12,3 +14,5 @@ void rt_console_device_init() {
     device.initialised = 1;
     device.line_width = 80;
 }
+
+}  // namespace vq

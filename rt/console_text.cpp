@@ -11,6 +11,8 @@
 #include "host/term/console_input.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int CONSOLE_COLS = 80;
@@ -177,3 +179,5 @@ int con_set_pages(int work, int visible) {
     (void)visible;
     return 0;
 }
+
+}  // namespace vq

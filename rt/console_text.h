@@ -6,6 +6,8 @@
 
 #include "vq/vq.h"
 
+namespace vq {
+
 StringDescriptor *con_key_read();
 int con_key_wait();
 int con_key_waiting();
@@ -27,3 +29,5 @@ int con_set_pages(int work, int visible);
 // clears its posted flag. Returns 1 as well once input has ended for good, so
 // that a wait for a key can never outlive its input.
 int con_check_posted();
+
+}  // namespace vq

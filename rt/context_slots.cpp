@@ -4,6 +4,8 @@
 
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 struct Slot {
@@ -46,3 +48,5 @@ extern "C" int rt_get_error(void) {
     RtContext *ctx = runtime_context();
     return ctx ? ctx->error : 0;
 }
+
+}  // namespace vq

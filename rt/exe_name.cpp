@@ -5,6 +5,8 @@
 
 #include "vq/vq.h"
 
+namespace vq {
+
 // Fills the buffer with the program's full path (at most size bytes, always
 // terminated) and returns the part after the last separator.
 extern "C" char *rt_exe_name(char *buffer, int size) {
@@ -14,3 +16,5 @@ extern "C" char *rt_exe_name(char *buffer, int size) {
     char *slash = std::strrchr(buffer, '/');
     return slash ? slash + 1 : buffer;
 }
+
+}  // namespace vq

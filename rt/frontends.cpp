@@ -6,6 +6,8 @@
 #include "rt/console_text.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 template <typename Slot, typename Fallback, typename... Args>
@@ -107,3 +109,5 @@ extern "C" int rt_set_pages(int work, int visible) {
 // A terminal reports no held keys, and there is no console window whose
 // focus could be asked; so no key reads as held.
 extern "C" int rt_console_key_down(int) { return 0; }
+
+}  // namespace vq

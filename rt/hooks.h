@@ -7,6 +7,8 @@
 
 #include "vq/vq.h"
 
+namespace vq {
+
 struct RuntimeHooks {
     StringDescriptor *(*key_read)();                                   // 0
     int (*key_wait)();                                                 // 1
@@ -43,3 +45,5 @@ static_assert(sizeof(RuntimeHooks) == 27 * sizeof(void *), "RuntimeHooks has 27 
 
 // The process's hook table (part of the zeroed runtime block).
 RuntimeHooks &rt_hooks();
+
+}  // namespace vq

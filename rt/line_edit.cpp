@@ -13,6 +13,8 @@
 #include "rt/print_engine.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int KEY_LINE_FEED = 10;
@@ -207,3 +209,5 @@ extern "C" void rt_line_edit(StringDescriptor *text, int show_position) {
     if (!text) return;
     LineEditor(text, show_position).run();
 }
+
+}  // namespace vq

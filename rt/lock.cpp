@@ -10,6 +10,8 @@
 
 #include "vq/vq.h"
 
+namespace vq {
+
 struct RtLock {
     std::mutex mutex;
     std::condition_variable released;
@@ -35,3 +37,5 @@ extern "C" void rt_lock_release(RtLock *lock) {
     }
     lock->released.notify_one();
 }
+
+}  // namespace vq

@@ -12,6 +12,8 @@
 
 #include "host/term/bell.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int BELL = 7;
@@ -189,3 +191,5 @@ void beep() {
 }
 
 void beep_set_window_bell(void (*bell)()) { window_bell.store(bell); }
+
+}  // namespace vq

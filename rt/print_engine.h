@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace vq {
+
 // All coordinates are 0-based character cells.
 struct TextDevice {
     void *handle;  // the device's own state, passed back to it unchanged
@@ -49,3 +51,5 @@ void beep();
 // The display driver installs its window bell while it has a window and
 // removes it (null) when the window goes; any thread may do either.
 void beep_set_window_bell(void (*bell)());
+
+}  // namespace vq

@@ -12,6 +12,8 @@
 #include "rt/console_text.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int ZONE_WIDTH = 14;
@@ -143,3 +145,5 @@ extern "C" int rt_move_cursor(int row, int column, int cursor_visibility) {
     rt_set_error(VQ_OK);
     return result;
 }
+
+}  // namespace vq

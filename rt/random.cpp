@@ -9,6 +9,8 @@
 
 #include "rt/runtime.h"
 
+namespace vq {
+
 double rnd_last = 0.0;
 
 namespace {
@@ -144,3 +146,5 @@ void rnd_reset_for_tests() {
     mt_next = MT_WORDS;
     rnd_generator = lazy_initialiser;
 }
+
+}  // namespace vq

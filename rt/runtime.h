@@ -6,6 +6,8 @@
 #include "rt/hooks.h"
 #include "vq/vq.h"
 
+namespace vq {
+
 // Context slot numbers.
 inline constexpr int RT_SLOT_RUNTIME = 0;
 inline constexpr int RT_SLOT_GRAPHICS = 4;
@@ -55,3 +57,5 @@ void rnd_reset_for_tests();
 
 // The nesting count of runtime start-up (tests look at it).
 int rt_start_count();
+
+}  // namespace vq

@@ -5,6 +5,8 @@
 #include "rt/console_text.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int SLICE_MS = 50;
@@ -51,3 +53,5 @@ extern "C" void rt_sleep(int ms) {
 }
 
 extern "C" double rt_timer(void) { return host_clock().now_seconds(); }
+
+}  // namespace vq

@@ -13,6 +13,8 @@
 
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 int start_count = 0;
@@ -84,3 +86,5 @@ extern "C" void rt_end(int status) { std::exit(status); }
 extern "C" int rt_argc(void) { return the_argc; }
 extern "C" char **rt_argv(void) { return the_argv; }
 extern "C" int rt_compat_level(void) { return the_compat_level; }
+
+}  // namespace vq

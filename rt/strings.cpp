@@ -12,6 +12,8 @@
 
 #include "vq/vq.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int POOL_SIZE = 256;
@@ -220,3 +222,5 @@ extern "C" void rt_str_copy_terminated(char *destination, const char *source, in
     }
     destination[count] = 0;
 }
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 #include "rt/console_text.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 int view_first = -1;
@@ -49,3 +51,5 @@ extern "C" int rt_text_view(int first, int last, int move_cursor) {
     }
     return top + (bottom << 16);
 }
+
+}  // namespace vq

@@ -1,5 +1,7 @@
 #include "gfx/console/codepage.h"
 
+namespace vq {
+
 namespace {
 
 constexpr uint8_t Q = CP437_UNMAPPABLE;
@@ -40,3 +42,5 @@ uint8_t latin1_to_cp437(uint8_t latin1) {
     if (latin1 < 0xA0) return CP437_UNMAPPABLE;
     return upper_half[latin1 - 0xA0];
 }
+
+}  // namespace vq

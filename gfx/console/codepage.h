@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace vq {
+
 // A character with no code page 437 form becomes '?'.
 inline constexpr uint8_t CP437_UNMAPPABLE = '?';
 
 uint8_t latin1_to_cp437(uint8_t latin1);
+
+}  // namespace vq

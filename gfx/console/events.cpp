@@ -1,5 +1,7 @@
 #include "gfx/console/events.h"
 
+namespace vq {
+
 void post_event(const EventRecord &event) {
     GfxState *state = gfx_state();
     if (!state || !state->events) return;
@@ -9,3 +11,5 @@ void post_event(const EventRecord &event) {
     if (state->event_write == state->event_read) state->event_read = (state->event_write + 1) % GFX_EVENT_SLOTS;
     rt_lock_release(state->event_lock);
 }
+
+}  // namespace vq

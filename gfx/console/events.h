@@ -6,6 +6,10 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 // Appends one event; nothing without a graphics mode. Runs on the window
 // thread, which may hold the display lock; the queue's lock is separate.
 void post_event(const EventRecord &event);
+
+}  // namespace vq

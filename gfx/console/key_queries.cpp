@@ -6,6 +6,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int KEY_WAIT_POLL_MS = 20;
@@ -67,3 +69,5 @@ extern "C" int gfx_key_down(int scan_code) {
     unlock_screen();
     return held;
 }
+
+}  // namespace vq

@@ -5,6 +5,8 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int32_t RING_SLOTS = 16;
@@ -46,3 +48,5 @@ int keybuffer_check_posted() {
     unlock_screen();
     return posted;
 }
+
+}  // namespace vq

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vq {
+
 struct KeyBuffer {
     int32_t codes[16];
     int32_t write_index;
@@ -17,3 +19,5 @@ KeyBuffer &key_buffer();
 void keybuffer_post(int code);
 int keybuffer_take();
 int keybuffer_check_posted();
+
+}  // namespace vq

@@ -6,6 +6,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+namespace vq {
+
 namespace {
 
 // Every case without valid data looks the same to the caller.
@@ -40,3 +42,5 @@ extern "C" int gfx_set_mouse(int x, int y, int cursor, int clip) {
     unlock_screen();
     return rt_set_error(VQ_OK);
 }
+
+}  // namespace vq

@@ -4,6 +4,8 @@
 #include "gfx/core/palette.h"
 #include "vq/state.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int INPUT_STATUS = 0x3DA;
@@ -36,3 +38,5 @@ extern "C" int gfx_port_in(int port) {
     default: return NOT_EMULATED;
     }
 }
+
+}  // namespace vq

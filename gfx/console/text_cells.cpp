@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace vq {
+
 namespace {
 
 constexpr uint32_t SPACE = 0x20;
@@ -58,3 +60,5 @@ void fill_text_cells(int left, int top, int right_end, int bottom_end, int page,
         for (int column = left; column < right_end; ++column) cells[row * state->text_cols + column] = {character, fore, back};
     }
 }
+
+}  // namespace vq

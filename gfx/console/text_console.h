@@ -9,6 +9,8 @@
 #include "rt/print_engine.h"
 #include "vq/state.h"
 
+namespace vq {
+
 // What the graphics device operations work on during one print: the context
 // and the range of pixel rows they touched (end exclusive).
 struct TextConsoleTarget {
@@ -28,3 +30,5 @@ void text_cursor_back();
 
 // The cells of `page`, or null when that page has no buffer.
 TextCell *text_cells_of(const GfxState &state, int page);
+
+}  // namespace vq

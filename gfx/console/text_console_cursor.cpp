@@ -2,6 +2,8 @@
 #include "gfx/console/text_console.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 extern "C" int gfx_move_cursor(int row, int column, int) {
     GfxState *state = gfx_state();
     if (!state) return 0;
@@ -50,3 +52,5 @@ void text_cursor_back() {
         state->cursor_x = state->text_cols - 1;
     }
 }
+
+}  // namespace vq

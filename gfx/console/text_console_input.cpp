@@ -7,6 +7,8 @@
 #include "gfx/console/text_console.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr char BLOCK = static_cast<char>(219);
@@ -163,3 +165,5 @@ extern "C" int gfx_read_line_wide(StringDescriptor *prompt, uint16_t *destinatio
     rt_str_release_temp(line);
     return rt_set_error(VQ_OK);
 }
+
+}  // namespace vq

@@ -15,6 +15,8 @@
 #include "gfx/core/context.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr unsigned char UNDERLINE_BYTE = 255;
@@ -237,3 +239,5 @@ extern "C" void gfx_print_wide(const uint16_t *units, int32_t length, int flags)
     }
     if (n > 0) gfx_print(piece, n, flags);
 }
+
+}  // namespace vq

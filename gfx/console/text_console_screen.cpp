@@ -9,6 +9,8 @@
 #include "gfx/core/internal_data.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr uint32_t SPACE = 0x20;
@@ -144,3 +146,5 @@ extern "C" int gfx_read_screen(int column, int row, int colour_flag) {
     if (colour_flag == 0) return static_cast<int>(cell.character & 0xFFFF);
     return static_cast<int>(cell_colour(*state, cell, colour_flag));
 }
+
+}  // namespace vq

@@ -4,6 +4,8 @@
 #include "rt/console_text.h"
 #include "rt/hooks.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int FORE_OMITTED = 1;
@@ -66,3 +68,5 @@ extern "C" uint32_t rt_color(uint32_t fore, uint32_t back, int flags) {
     if (rt_hooks().color) return rt_hooks().color(fore, back, flags);
     return con_color(fore, back, flags);
 }
+
+}  // namespace vq

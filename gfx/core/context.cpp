@@ -10,6 +10,8 @@
 #include "gfx/core/context.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 namespace {
 
 constexpr uint32_t NEW_FORM_IMAGE = 7;
@@ -167,3 +169,5 @@ void context_access_fault(const GfxContext *ctx, int x, int y, int n) {
     std::abort();
 }
 #endif
+
+}  // namespace vq

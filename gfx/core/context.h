@@ -22,6 +22,8 @@
 #include "rt/runtime.h"
 #include "vq/state.h"
 
+namespace vq {
+
 // The current graphics state (null in text mode), as gfx_state() returns it;
 // read inline by the drawing fast paths. Written only by the mode set-up.
 extern GfxState *gfx_state_now;
@@ -255,3 +257,5 @@ inline uint8_t *pixel_address(const GfxContext *ctx, int x, int y) {
 // The blend of a 32-bit colour over a pixel: each colour channel becomes
 // D + floor((S - D) * a / 256); the alpha byte is the source's.
 uint32_t blend_pixel(uint32_t source, uint32_t destination);
+
+}  // namespace vq

@@ -4,7 +4,11 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2) {
     if (*x1 > *x2) std::swap(*x1, *x2);
     if (*y1 > *y2) std::swap(*y1, *y2);
 }
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 #include "gfx/core/context.h"
 #include "gfx/core/palette.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int NOT_HANDLED = -1;
@@ -61,3 +63,5 @@ extern "C" int dac_port_write(int port, int value) {
         return NOT_HANDLED;
     }
 }
+
+}  // namespace vq

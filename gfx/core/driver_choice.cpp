@@ -6,6 +6,8 @@
 #include "gfx/core/mode.h"
 #include "gfx/drivers/driver.h"
 
+namespace vq {
+
 namespace {
 
 const GfxDriver *const *list_in_use = driver_list;
@@ -53,3 +55,5 @@ const GfxDriver *choose_driver(const GfxDriver *const *list, const char *name, c
 
 const GfxDriver *const *mode_driver_list() { return list_in_use; }
 void mode_set_driver_list(const GfxDriver *const *list) { list_in_use = list ? list : driver_list; }
+
+}  // namespace vq

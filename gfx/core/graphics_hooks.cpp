@@ -7,6 +7,8 @@
 #include "rt/hooks.h"
 #include "vq/vq.h"
 
+namespace vq {
+
 namespace {
 
 // The console's view-changed notice: the graphics console reads the text
@@ -49,3 +51,5 @@ const RuntimeHooks graphics_hooks{
 
 void install_graphics_hooks() { rt_hooks() = graphics_hooks; }
 void remove_graphics_hooks() { rt_hooks() = RuntimeHooks{}; }
+
+}  // namespace vq

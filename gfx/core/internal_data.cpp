@@ -6,6 +6,8 @@
 
 #include "gfx/core/lzw.h"
 
+namespace vq {
+
 uint8_t internal_data[INTERNAL_DATA_SIZE];
 
 // The records are constant from the start; only the bytes they point at are
@@ -36,3 +38,5 @@ void internal_data_init()
 }
 
 bool internal_data_decoded() { return decode_attempted.load(std::memory_order_acquire); }
+
+}  // namespace vq

@@ -7,6 +7,8 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 inline constexpr size_t INTERNAL_DATA_SIZE = 10742;
 inline constexpr size_t INTERNAL_FONT8_OFFSET = 0;
 inline constexpr size_t INTERNAL_FONT14_OFFSET = 2048;
@@ -32,3 +34,5 @@ bool internal_data_decoded();
 // The compressed block compiled into the library.
 extern const uint8_t internal_data_block[];
 extern const size_t internal_data_block_size;
+
+}  // namespace vq

@@ -4,6 +4,8 @@
 // 5013 bytes, 3342 codes, highest dictionary code 3576.
 #include "gfx/core/internal_data.h"
 
+namespace vq {
+
 const uint8_t internal_data_block[] = {
     0x00, 0x00, 0x10, 0x01, 0x01, 0x10, 0x7e, 0x10, 0x08, 0xa5, 0x10, 0x08,
     0xbd, 0x90, 0x09, 0x81, 0xe0, 0x07, 0x7e, 0xf0, 0x0f, 0xdb, 0xf0, 0x0f,
@@ -426,3 +428,5 @@ const uint8_t internal_data_block[] = {
 };
 
 const size_t internal_data_block_size = sizeof internal_data_block;
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 
 #include <unordered_map>
 
+namespace vq {
+
 namespace {
 
 constexpr int LZW_DICT_SIZE = 4096;
@@ -191,3 +193,5 @@ std::vector<uint8_t> lzw_encode(const uint8_t *data, size_t size)
     codes.push_back(LZW_END_CODE);
     return pack_codes(codes);
 }
+
+}  // namespace vq

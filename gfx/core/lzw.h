@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vq {
+
 inline constexpr int LZW_END_CODE = 4095;
 inline constexpr int LZW_FIRST_CODE = 256;
 inline constexpr int LZW_LAST_CODE = 4094;
@@ -18,3 +20,5 @@ int lzw_decode(const uint8_t *src, size_t src_len, uint8_t *dst, size_t *dst_len
 
 // Encodes bytes into a stream that lzw_decode reads back, end code included.
 std::vector<uint8_t> lzw_encode(const uint8_t *data, size_t size);
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 inline constexpr int MODE_COUNT = 21;
 
 // The row for mode 1..MODE_COUNT, or null (also for empty rows).
@@ -40,3 +42,5 @@ const GfxDriver *choose_driver(const GfxDriver *const *list, const char *name, c
 // own (null-terminated) list in place; null puts driver_list back.
 const GfxDriver *const *mode_driver_list();
 void mode_set_driver_list(const GfxDriver *const *list);
+
+}  // namespace vq

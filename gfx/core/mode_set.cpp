@@ -15,6 +15,8 @@
 #include "gfx/core/mode.h"
 #include "rt/runtime.h"
 
+namespace vq {
+
 GfxState *gfx_state_now = nullptr;
 
 namespace {
@@ -293,3 +295,5 @@ extern "C" void gfx_set_window_title(StringDescriptor *text) {
     if (state && state->driver && state->driver->set_window_title) state->driver->set_window_title(title_buffer);
     rt_str_release_temp(text);
 }
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 #include "gfx/core/internal_data.h"
 #include "gfx/core/mode.h"
 
+namespace vq {
+
 namespace {
 
 const ModeInfo MODES[MODE_COUNT] = {
@@ -36,3 +38,5 @@ const ModeInfo *mode_info(int mode) {
     const ModeInfo &info = MODES[mode - 1];
     return info.width ? &info : nullptr;
 }
+
+}  // namespace vq

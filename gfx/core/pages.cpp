@@ -4,6 +4,8 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 namespace {
 
 bool page_exists(const GfxState &state, int page) { return page >= 0 && page < state.num_pages; }
@@ -80,3 +82,5 @@ extern "C" int copy_page(int source, int destination) {
     copy_text_cells(*state, source, destination);
     return rt_set_error(VQ_OK);
 }
+
+}  // namespace vq

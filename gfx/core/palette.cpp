@@ -8,6 +8,8 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int MAX_PALETTE_DEPTH = 8;
@@ -121,3 +123,5 @@ void resend_palette() {
     if (!state || !state->driver || !state->driver->set_palette) return;
     for (int i = 0; i < 256; ++i) show_attribute(*state, i, state->device_palette[i]);
 }
+
+}  // namespace vq

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace vq {
+
 void set_palette_entry(int attribute, uint32_t colour);
 void resend_palette();
 
@@ -25,3 +27,5 @@ DacState &dac_state();
 
 // A packed 6-bit channel value (0..63) widened to 8 bits.
 inline uint8_t widen_6bit(uint32_t v) { return static_cast<uint8_t>((v & 63) * 255 / 63); }
+
+}  // namespace vq

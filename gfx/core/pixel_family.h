@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace vq {
+
 struct PixelFamily {
     const char *name;
     void (*fill16)(uint8_t *address, uint32_t colour, int n);
@@ -18,3 +20,5 @@ extern const PixelFamily pixel_family_plain;
 // The SIMD families, or null when this build or this processor lacks them.
 const PixelFamily *pixel_family_sse2();
 const PixelFamily *pixel_family_avx2();
+
+}  // namespace vq

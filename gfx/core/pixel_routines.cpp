@@ -8,6 +8,8 @@
 #include "gfx/core/context.h"
 #include "gfx/core/pixel_family.h"
 
+namespace vq {
+
 DepthRoutines depth_routines{};
 
 uint32_t blend_pixel(uint32_t source, uint32_t destination) {
@@ -134,3 +136,5 @@ void pixel_force_plain(bool plain) {
     force_plain = plain;
     if (installed_bytes_per_pixel) install_depth_routines(installed_bytes_per_pixel);
 }
+
+}  // namespace vq

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace vq {
+
 namespace {
 
 // The pixels to write singly before the first 32-byte boundary: a 256-bit
@@ -72,3 +74,5 @@ const PixelFamily *pixel_family_avx2() { return __builtin_cpu_supports("avx2") ?
 const PixelFamily *pixel_family_avx2() { return nullptr; }
 
 #endif
+
+}  // namespace vq

@@ -6,6 +6,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+namespace vq {
+
 namespace {
 
 void fill16(uint8_t *address, uint32_t colour, int n) {
@@ -58,3 +60,5 @@ const PixelFamily *pixel_family_sse2() { return __builtin_cpu_supports("sse2") ?
 const PixelFamily *pixel_family_sse2() { return nullptr; }
 
 #endif
+
+}  // namespace vq

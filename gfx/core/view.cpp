@@ -6,6 +6,8 @@
 #include "gfx/core/context.h"
 #include "gfx/draw/box.h"
 
+namespace vq {
+
 namespace {
 
 constexpr int32_t OMITTED_COORDINATE = -32768;
@@ -64,3 +66,5 @@ extern "C" void set_view(int x1, int y1, int x2, int y2, uint32_t fill_colour, u
         ctx->back_color = back;
     }
 }
+
+}  // namespace vq

@@ -9,6 +9,8 @@
 #include "gfx/draw/primitive.h"
 #include "gfx/draw/view_clip.h"
 
+namespace vq {
+
 namespace {
 
 struct Box {
@@ -94,3 +96,5 @@ void gfx_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill, int styl
     });
     mark_rows_dirty(ctx, static_cast<int>(clipped.y1), static_cast<int>(clipped.y2));
 }
+
+}  // namespace vq

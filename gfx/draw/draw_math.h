@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace vq {
+
 // Truncates toward zero; NaN gives 0, values beyond the int32 range give the
 // nearest end of that range.
 inline int32_t trunc_to_int32(double v) {
@@ -25,3 +27,5 @@ inline int64_t trunc_to_int64(double v) {
     if (v <= -limit) return -static_cast<int64_t>(limit);
     return static_cast<int64_t>(v);
 }
+
+}  // namespace vq

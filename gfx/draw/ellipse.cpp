@@ -11,6 +11,8 @@
 #include "gfx/draw/primitive.h"
 #include "gfx/draw/view_clip.h"
 
+namespace vq {
+
 namespace {
 
 // The end angle callers pass when they omit the angles: one unit in the last
@@ -266,3 +268,5 @@ extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_
     choose_pixel_routines(ctx, c);
     draw_arc(ctx, c, centre, r, start, end);
 }
+
+}  // namespace vq

@@ -11,6 +11,8 @@
 #include "gfx/draw/primitive.h"
 #include "gfx/draw/view_clip.h"
 
+namespace vq {
+
 uint16_t reverse16(uint32_t v) {
     uint32_t r = 0;
     for (int bit = 0; bit < 16; ++bit) r |= ((v >> bit) & 1u) << (15 - bit);
@@ -123,3 +125,5 @@ extern "C" void gfx_line(void *image, float x1, float y1, float x2, float y2, ui
     }
     draw_line(ctx, c, {a.x, a.y, b.x, b.y}, pattern);
 }
+
+}  // namespace vq

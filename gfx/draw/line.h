@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
+namespace vq {
+
 // The 16 low bits of v in reverse order (bit 0 <-> bit 15 ...).
 uint16_t reverse16(uint32_t v);
+
+}  // namespace vq

@@ -12,6 +12,8 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 struct Cursor {
     uint8_t *p;
     int x, y;
@@ -143,3 +145,5 @@ void put_run(Store store, Cursor c, CursorStep step, int64_t count, Dash &dash) 
     for (int64_t i = 0; i < count; ++i, advance(c, step))
         if (dash.style == SOLID_STYLE || dash.next()) store.put(c);
 }
+
+}  // namespace vq

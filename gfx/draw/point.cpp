@@ -2,6 +2,8 @@
 #include "gfx/draw/primitive.h"
 #include "gfx/draw/view_clip.h"
 
+namespace vq {
+
 extern "C" void gfx_point(void *image, float x, float y, uint32_t colour, uint32_t flags,
                           int erase) {
     GfxContext *ctx = primitive_context(image);
@@ -16,3 +18,5 @@ extern "C" void gfx_point(void *image, float x, float y, uint32_t colour, uint32
     ctx->plot(ctx, p.x, p.y, c);
     mark_rows_dirty(ctx, p.y, p.y);
 }
+
+}  // namespace vq

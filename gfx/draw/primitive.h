@@ -7,6 +7,8 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 // The context bound to `image` (null = the screen), or null when no graphics
 // mode is active. Inline, like the helpers below: every primitive call pays
 // for them.
@@ -36,3 +38,5 @@ public:
     ScreenLock(const ScreenLock &) = delete;
     ScreenLock &operator=(const ScreenLock &) = delete;
 };
+
+}  // namespace vq

@@ -9,6 +9,8 @@
 #include "gfx/draw/primitive.h"
 #include "gfx/draw/view_clip.h"
 
+namespace vq {
+
 namespace {
 
 // With this combining mode the caller's colour goes to the combining
@@ -101,3 +103,5 @@ extern "C" int gfx_draw_text(void *image, float x, float y, uint32_t flags,
     rt_str_release_temp(text);
     return error != VQ_OK ? rt_set_error(error) : VQ_OK;
 }
+
+}  // namespace vq

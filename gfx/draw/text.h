@@ -5,6 +5,8 @@
 
 #include "gfx/core/context.h"
 
+namespace vq {
+
 // A string placed at device position (x, y), the top-left corner of its
 // first glyph, in a colour already in the target's format.
 struct PlacedText {
@@ -23,3 +25,5 @@ void draw_builtin_text(const PlacedText &text, const FontInfo &font);
 // font the target cannot use.
 int draw_image_font_text(const PlacedText &text, const void *font_image, GfxCombineFn combine,
                          int param1, int param2);
+
+}  // namespace vq

@@ -9,6 +9,8 @@
 #include "gfx/draw/text.h"
 #include "gfx/draw/view_clip.h"
 
+namespace vq {
+
 namespace {
 
 constexpr uint32_t NEW_HEADER_TYPE = 7;
@@ -102,3 +104,5 @@ int draw_image_font_text(const PlacedText &t, const void *font_image, GfxCombine
     mark_rows_dirty(ctx, static_cast<int>(top), static_cast<int>(top + drawn_rows - 1));
     return VQ_OK;
 }
+
+}  // namespace vq

@@ -5,6 +5,8 @@
 
 #include "gfx/draw/draw_math.h"
 
+namespace vq {
+
 namespace {
 
 enum : unsigned { OUT_LEFT = 1, OUT_RIGHT = 2, OUT_BELOW = 4, OUT_ABOVE = 8 };
@@ -64,3 +66,5 @@ bool clamp_rows_to_view(const ViewBounds &view, int64_t &first, int64_t &last) {
     last = std::min(last, view.bottom - 1);
     return first <= last;
 }
+
+}  // namespace vq

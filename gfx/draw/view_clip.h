@@ -6,6 +6,8 @@
 
 #include "vq/state.h"
 
+namespace vq {
+
 struct ViewBounds {
     int64_t left, top;
     int64_t right, bottom;  // exclusive
@@ -56,3 +58,5 @@ inline bool clip_line_to_view(const ViewBounds &view, LineEnds &line) {
 // The rows first..last (either order) cut to the view's rows; false when
 // none is left.
 bool clamp_rows_to_view(const ViewBounds &view, int64_t &first, int64_t &last);
+
+}  // namespace vq
