@@ -10,13 +10,14 @@
 
 #include "vq/vq.h"
 
-namespace vq {
-
+// The C API's opaque lock type, so it stays in the global namespace.
 struct RtLock {
     std::mutex mutex;
     std::condition_variable released;
     bool available = true;
 };
+
+namespace vq {
 
 extern "C" RtLock *rt_lock_create(void) { return new (std::nothrow) RtLock; }
 
