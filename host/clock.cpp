@@ -7,6 +7,8 @@
 
 #include <sched.h>
 
+namespace vq {
+
 namespace {
 
 double monotonic_seconds() {
@@ -34,3 +36,5 @@ const HostClock *current = &system_clock;
 const HostClock &host_system_clock() { return system_clock; }
 const HostClock &host_clock() { return *current; }
 void host_set_clock(const HostClock *clock) { current = clock ? clock : &system_clock; }
+
+}  // namespace vq

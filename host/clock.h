@@ -2,6 +2,8 @@
 // the capture tool can replace real time with a virtual clock.
 #pragma once
 
+namespace vq {
+
 struct HostClock {
     double (*now_seconds)();   // monotonic seconds, arbitrary origin
     void (*sleep_ms)(int ms);  // sleep 0 yields the rest of the time slice
@@ -13,3 +15,5 @@ const HostClock &host_clock();
 void host_set_clock(const HostClock *clock);
 // The system clock on CLOCK_MONOTONIC.
 const HostClock &host_system_clock();
+
+}  // namespace vq

@@ -5,6 +5,8 @@
 
 #ifdef VQ_HAVE_X11
 #include "gfx/drivers/x11/gdi_driver.h"
+
+namespace vq {
 #endif
 
 const GfxDriver *const driver_list[] = {
@@ -13,3 +15,5 @@ const GfxDriver *const driver_list[] = {
 #endif
     nullptr,
 };
+
+}  // namespace vq

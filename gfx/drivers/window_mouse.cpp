@@ -4,6 +4,8 @@
 
 namespace vq {
 
+namespace vq {
+
 namespace {
 
 int32_t clamp_to(int32_t v, int32_t last) {

@@ -13,6 +13,8 @@
 
 namespace vq {
 
+namespace vq {
+
 namespace {
 
 void mark_every_row_dirty() {

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+namespace vq {
+
 void host_terminal_bell() {
     static const char bel = '\a';
     for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
@@ -14,3 +16,5 @@ void host_terminal_bell() {
         }
     }
 }
+
+}  // namespace vq

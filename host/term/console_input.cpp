@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace vq {
+
 namespace {
 
 bool prepared = false;
@@ -49,3 +51,5 @@ int host_console_read_byte() {
     if (n == 0) ended = true;
     return ended ? HOST_INPUT_ENDED : HOST_INPUT_NONE;
 }
+
+}  // namespace vq

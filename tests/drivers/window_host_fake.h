@@ -13,6 +13,8 @@
 
 namespace vq {
 
+using namespace vq;
+
 struct FakeWindowHost {
     static constexpr uintptr_t WINDOW = 0x5150;
 
