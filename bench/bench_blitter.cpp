@@ -8,6 +8,8 @@
 
 using namespace vq;
 
+using namespace vq;
+
 namespace {
 
 using namespace blit_rows;

@@ -25,6 +25,8 @@
 #include "gfx/console/keybuffer.h"
 #include "host/clock.h"
 
+using namespace vq;
+
 namespace {
 
 constexpr int SLICE_MS = 50;

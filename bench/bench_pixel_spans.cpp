@@ -10,6 +10,8 @@
 
 #include "gfx/core/pixel_family.h"
 
+using namespace vq;
+
 namespace {
 
 constexpr int ROW_PIXELS = 640;

@@ -15,6 +15,8 @@
 #include "gfx/core/internal_data.h"
 #include "gfx/core/lzw.h"
 
+using namespace vq;
+
 namespace {
 
 struct Rgb {

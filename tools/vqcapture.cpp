@@ -52,6 +52,8 @@
 #include "host/clock.h"
 #include "vq/state.h"
 
+using namespace vq;
+
 namespace {
 
 constexpr int64_t FRAME_PAUSE_MS = 500;

@@ -13,6 +13,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 // The key ring outlives every mode; a test starts from an empty one.
 inline void empty_key_buffer() {
     KeyBuffer &kb = key_buffer();

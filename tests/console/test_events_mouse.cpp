@@ -6,6 +6,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 namespace {
 
 using EventQueue = GraphicsModeTest;

@@ -11,6 +11,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 namespace {
 
 using KeyRing = GraphicsModeTest;

@@ -6,6 +6,8 @@
 #include "gfx/core/internal_data.h"
 #include "text_console_support.h"
 
+using namespace vq;
+
 namespace {
 
 TEST_F(TextConsole, Mode12HasEightyByThirtyCellsOfTheTallFont) {

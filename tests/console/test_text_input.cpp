@@ -6,6 +6,8 @@
 #include "gfx/console/text_cells.h"
 #include "text_console_support.h"
 
+using namespace vq;
+
 namespace {
 
 using TextInput = TextConsole;

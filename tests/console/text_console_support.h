@@ -17,6 +17,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 // Key codes handed out by the key slots in order. When a reader asks for
 // more than were given it gets Enter and `ran_dry` is set, so a faulty
 // reader ends instead of waiting for ever.

@@ -7,6 +7,8 @@
 #include "demo/colour_rule.h"
 #include "rt/runtime.h"
 
+using namespace vq;
+
 namespace {
 
 std::vector<int> band_fill_colours() {

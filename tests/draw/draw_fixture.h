@@ -14,6 +14,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 using Pixel = std::pair<int, int>;  // (x, y)
 using PixelSet = std::set<Pixel>;
 

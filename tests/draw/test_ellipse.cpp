@@ -4,6 +4,8 @@
 #include "draw_fixture.h"
 #include "gfx/draw/ellipse.h"
 
+using namespace vq;
+
 namespace {
 
 using Ellipses = DrawTest;

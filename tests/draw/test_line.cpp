@@ -4,6 +4,8 @@
 #include "gfx/draw/box.h"
 #include "gfx/draw/line.h"
 
+using namespace vq;
+
 namespace {
 
 using Lines = DrawTest;

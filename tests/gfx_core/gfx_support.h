@@ -15,6 +15,8 @@
 #include "vq/state.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 struct RecordingDriver {
     struct Try {
         std::string driver;

@@ -7,6 +7,8 @@
 #include "gfx/core/internal_data.h"
 #include "gfx/core/lzw.h"
 
+using namespace vq;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

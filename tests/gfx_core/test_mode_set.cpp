@@ -11,6 +11,8 @@
 #include "rt/hooks.h"
 #include "rt/runtime.h"
 
+using namespace vq;
+
 namespace {
 
 using ModeSet = GfxTest;

@@ -5,6 +5,8 @@
 #include "gfx_support.h"
 #include "rt/hooks.h"
 
+using namespace vq;
+
 namespace {
 
 using Palette = GfxTest;

@@ -5,6 +5,8 @@
 #include "gfx/core/pixel_family.h"
 #include "gfx_support.h"
 
+using namespace vq;
+
 namespace {
 
 using Pixels = GfxTest;

@@ -10,6 +10,8 @@
 
 #include "rt/print_engine.h"
 
+using namespace vq;
+
 struct CellScreen {
     struct Write {
         int col, row;

@@ -15,6 +15,8 @@
 #include "rt/print_engine.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 class FakeConsole {
 public:
     CellScreen screen;

@@ -5,6 +5,8 @@
 #include "cell_screen.h"
 #include "rt/print_engine.h"
 
+using namespace vq;
+
 namespace {
 
 void print(TextDevice &d, const std::string &s, int newline_returns = NEWLINE_RETURNS) {

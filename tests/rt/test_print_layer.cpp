@@ -8,6 +8,8 @@
 #include "rt/runtime.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 namespace {
 
 // The screen record starts each test on column 0 with an 80-column line.

@@ -6,6 +6,8 @@
 
 #include "rt/runtime.h"
 
+using namespace vq;
+
 namespace {
 
 class Random : public testing::Test {

@@ -6,6 +6,8 @@
 #include "rt/console_text.h"
 #include "rt/runtime.h"
 
+using namespace vq;
+
 namespace {
 
 TEST(StartUp, NestedStartZeroesOnceAndFinaliserActsAtZero) {

@@ -6,6 +6,8 @@
 #include "host/clock.h"
 #include "vq/vq.h"
 
+using namespace vq;
+
 namespace {
 
 // A virtual clock that records every sleep; a key can be made to arrive at

@@ -20,6 +20,8 @@
 
 #include "gfx/core/internal_data.h"
 
+using namespace vq;
+
 namespace {
 
 constexpr int W = 640, H = 480;
