@@ -3,20 +3,12 @@
 
 #include <cstdint>
 
+#include "rt/context_slots.h"
 #include "rt/hooks.h"
 #include "vq/vq.h"
 
 namespace vq {
 
-// Context slot numbers.
-inline constexpr int RT_SLOT_RUNTIME = 0;
-inline constexpr int RT_SLOT_GRAPHICS = 4;
-inline constexpr int RT_SLOT_COUNT = 5;
-
-// Counts the times a slot's block was allocated or moved. A caller that keeps
-// a slot's address may use it without asking again while the count is as it
-// was when the address was taken.
-extern uint32_t rt_slot_moves;
 
 // The runtime context in slot 0; its second 32-bit field is the error number.
 struct RtContext {

@@ -48,6 +48,7 @@
 
 #include "demo/scene.h"
 #include "gfx/console/keybuffer.h"
+#include "gfx/core/color.h"
 #include "gfx/core/context.h"
 #include "host/clock.h"
 #include "vq/state.h"

@@ -2,6 +2,7 @@
 // the graphics text console shows, kept per page so that page copies and
 // screen reads see the text of their page.
 #include "gfx/console/text_cells.h"
+#include "gfx/core/context_record.h"
 
 #include <algorithm>
 #include <cstdlib>

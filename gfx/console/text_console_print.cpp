@@ -13,6 +13,7 @@
 #include "gfx/console/text_cells.h"
 #include "gfx/console/text_console.h"
 #include "gfx/core/context.h"
+#include "gfx/core/pixel_routines.h"
 #include "rt/runtime.h"
 
 namespace vq {

@@ -5,8 +5,10 @@
 
 #include "gfx/console/text_cells.h"
 #include "gfx/console/text_console.h"
+#include "gfx/core/color.h"
 #include "gfx/core/context.h"
 #include "gfx/core/internal_data.h"
+#include "gfx/core/pixel_routines.h"
 #include "rt/runtime.h"
 
 namespace vq {

@@ -1,5 +1,6 @@
 // Colour conversion to the pixel format, and the colour operation (the
 // context's foreground and background) with its per-mode rules.
+#include "gfx/core/color.h"
 #include "gfx/core/context.h"
 #include "rt/console_text.h"
 #include "rt/hooks.h"

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gfx/core/context.h"
+#include "gfx/core/pixel_routines.h"
 #include "rt/runtime.h"
 
 namespace vq {

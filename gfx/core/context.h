@@ -1,5 +1,7 @@
-// The drawing context, coordinate conversion, colour conversion, the counted
-// framebuffer lock and the depth routines that every primitive goes through.
+// The drawing context: the current state, the context cache, the target
+// binding, the counted framebuffer lock, the dirty rows and the row access
+// that every primitive goes through. Coordinates are in coords.h, colours in
+// color.h, the depth routines in pixel_routines.h.
 //
 // The drawing protocol of every primitive:
 //   1. current_context(); return when no graphics mode is active.
@@ -13,13 +15,13 @@
 //   8. unlock_screen().
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "rt/runtime.h"
+#include "gfx/core/context_record.h"
+#include "rt/context_slots.h"
 #include "vq/state.h"
 
 namespace vq {
@@ -27,25 +29,6 @@ namespace vq {
 // The current graphics state (null in text mode), as gfx_state() returns it;
 // read inline by the drawing fast paths. Written only by the mode set-up.
 extern GfxState *gfx_state_now;
-
-// The process-wide depth routine set for the depth of the bound target.
-struct DepthRoutines {
-    GfxPlotFn plot;
-    GfxPlotFn plot_blend;
-    GfxReadPixelFn read_pixel;
-    GfxFillSpanFn fill_span;
-    GfxFillSpanFn fill_span_blend;
-    void (*fill_bytes)(uint8_t *address, uint8_t value, int n);
-    void (*copy_bytes)(uint8_t *destination, const uint8_t *source, int n);
-    GfxFillSpanFn fill_pixels;
-    void (*copy_pixels)(uint8_t *destination, const uint8_t *source, int n);
-};
-
-extern DepthRoutines depth_routines;
-
-// Forces the plain (non-SIMD) routine family; for tests and benchmarks that
-// prove both families identical. Takes effect at once for the installed depth.
-void pixel_force_plain(bool plain);
 
 // The context storage (context slot 4) as it is, without the rebuild that
 // current_context() does after a mode change. Never null.
@@ -76,107 +59,6 @@ inline void bind_target(GfxContext *ctx, void *image) {
     if (!image && !(ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) ctx->bound_image = nullptr;
     else bind_target_slowly(ctx, *state, image);
 }
-
-inline void choose_pixel_routines(GfxContext *ctx, uint32_t colour) {
-    const GfxState *state = gfx_state_now;
-    const bool blend =
-        state && (state->flags & GS_ALPHA_DRAW) && ctx->bytes_per_pixel == 4 && (colour >> 24) != 0xFF;
-    ctx->plot = blend ? depth_routines.plot_blend : depth_routines.plot;
-    ctx->fill_span = blend ? depth_routines.fill_span_blend : depth_routines.fill_span;
-    ctx->read_pixel = depth_routines.read_pixel;
-}
-void install_depth_routines(int bytes_per_pixel);
-
-// Resolves relative coordinates by the coordinate mode (flags & 7) and
-// updates the last point. x2/y2 may be null when there is one point.
-inline void resolve_relative(GfxContext *ctx, uint32_t mode, float *x1, float *y1, float *x2, float *y2) {
-    bool second = x2 && y2;
-    switch (mode & COORD_MASK) {
-    case COORD_REL_ABS:
-    case COORD_POINT_REL:
-        *x1 += ctx->last_x;
-        *y1 += ctx->last_y;
-        break;
-    case COORD_REL_REL:
-        *x1 += ctx->last_x;
-        *y1 += ctx->last_y;
-        if (second) {
-            *x2 += *x1;
-            *y2 += *y1;
-        }
-        break;
-    case COORD_ABS_REL:
-        if (second) {
-            *x2 += *x1;
-            *y2 += *y1;
-        }
-        break;
-    default:
-        break;
-    }
-    ctx->last_x = second ? *x2 : *x1;
-    ctx->last_y = second ? *y2 : *y1;
-}
-
-// Device coordinates are kept within +-DEVICE_COORD_LIMIT: far outside any
-// framebuffer (whose sides are at most 65535), yet small enough that the
-// sums, differences and doublings that primitives compute stay inside int32.
-inline constexpr int32_t DEVICE_COORD_LIMIT = 1 << 28;
-
-struct DevicePoint {
-    int32_t x, y;
-};
-// Rounds half away from zero, clamped to +-DEVICE_COORD_LIMIT; NaN gives
-// -DEVICE_COORD_LIMIT. The limit is compared before the conversion, so NaN,
-// infinities and huge values never reach an undefined conversion; below the
-// limit the truncating conversion is the rounding (no call into the maths
-// library).
-inline int32_t round_to_device(double v) {
-    if (std::isnan(v)) return -DEVICE_COORD_LIMIT;
-    const double shifted = v > 0 ? v + 0.5 : v - 0.5;
-    if (shifted >= DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;
-    if (shifted <= -DEVICE_COORD_LIMIT) return -DEVICE_COORD_LIMIT;
-    return static_cast<int32_t>(shifted);
-}
-
-// Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
-inline int32_t clamp_device(int64_t v) {
-    if (v > DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;
-    if (v < -DEVICE_COORD_LIMIT) return -DEVICE_COORD_LIMIT;
-    return static_cast<int32_t>(v);
-}
-
-// User to device coordinates, rounded half away from zero. NaN, infinities
-// and values beyond the limit give far-off-screen values (clamped to
-// +-DEVICE_COORD_LIMIT, NaN to the negative limit), so they are never drawn.
-inline DevicePoint to_device(const GfxContext *ctx, float x, float y) {
-    double ux = x, uy = y;
-    if (ctx->flags & CF_WINDOW) {
-        ux = ctx->view_width * (ux - ctx->win_left) / (ctx->win_width - 1.0);
-        uy = ctx->view_height * (uy - ctx->win_top) / (ctx->win_height - 1.0);
-    }
-    int64_t px = round_to_device(ux);
-    int64_t py = round_to_device(uy);
-    if ((ctx->flags & CF_WINDOW) && !(ctx->flags & CF_WINDOW_YDOWN)) py = int64_t{ctx->view_height} - 1 - py;
-    if (!(ctx->flags & CF_VIEW_ABSOLUTE)) {
-        px += ctx->view_left;
-        py += ctx->view_top;
-    }
-    return {clamp_device(px), clamp_device(py)};
-}
-
-void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);
-uint32_t pack_rgb565(uint32_t rgb);
-// A colour in the pixel format of the given pixel size.
-inline uint32_t convert_color(int bytes_per_pixel, uint32_t colour) {
-    switch (bytes_per_pixel) {
-    case 1: return colour & 0xFF;
-    case 2: return pack_rgb565(colour) & 0xFFFF;
-    default: return colour;
-    }
-}
-// 5-6-5 widened to 0xFFRRGGBB, each channel's top bits repeated below.
-uint32_t expand_rgb565(uint32_t pixel);
 
 // The counted framebuffer lock: the driver's lock is taken once, on the
 // first level, and released when the last level unlocks; nesting only
@@ -253,9 +135,5 @@ inline uint8_t *span_address(const GfxContext *ctx, int x, int y, int n) {
 inline uint8_t *pixel_address(const GfxContext *ctx, int x, int y) {
     return span_address(ctx, x, y, 1);
 }
-
-// The blend of a 32-bit colour over a pixel: each colour channel becomes
-// D + floor((S - D) * a / 256); the alpha byte is the source's.
-uint32_t blend_pixel(uint32_t source, uint32_t destination);
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gfx/core/context.h"
+#include "gfx/core/coords.h"
 
 namespace vq {
 

@@ -13,6 +13,7 @@
 #include "gfx/core/graphics_hooks.h"
 #include "gfx/core/internal_data.h"
 #include "gfx/core/mode.h"
+#include "gfx/core/pixel_routines.h"
 #include "rt/runtime.h"
 
 namespace vq {

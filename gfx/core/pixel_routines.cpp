@@ -7,6 +7,7 @@
 
 #include "gfx/core/context.h"
 #include "gfx/core/pixel_family.h"
+#include "gfx/core/pixel_routines.h"
 
 namespace vq {
 

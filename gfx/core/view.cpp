@@ -3,7 +3,10 @@
 // with an optional border around it and an optional fill.
 #include <algorithm>
 
+#include "gfx/core/color.h"
 #include "gfx/core/context.h"
+#include "gfx/core/coords.h"
+#include "gfx/core/pixel_routines.h"
 #include "gfx/draw/box.h"
 
 namespace vq {

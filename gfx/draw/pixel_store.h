@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "gfx/core/context.h"
+#include "gfx/core/pixel_routines.h"
 
 namespace vq {
 

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "gfx/core/color.h"
 #include "gfx/core/context.h"
+#include "gfx/core/coords.h"
+#include "gfx/core/pixel_routines.h"
 
 namespace vq {
 

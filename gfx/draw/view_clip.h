@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gfx/core/context_record.h"
 #include "vq/state.h"
 
 namespace vq {

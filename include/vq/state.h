@@ -1,8 +1,8 @@
 /* Vellumark runtime: read access to the graphics state, for tests and tools.
  *
  * The records below are the runtime's own; a program may read them through
- * gfx_state() and current_context() but should change them only through the
- * entry points of vq.h. */
+ * gfx_state() but should change them only through the entry points of vq.h.
+ * The drawing context that current_context() returns is opaque here. */
 #ifndef VQ_STATE_H
 #define VQ_STATE_H
 
@@ -119,39 +119,8 @@ typedef struct GfxState {
     int32_t lock_count;
 } GfxState;
 
-/* GfxContext flag bits. */
-#define CF_FRESH          0x1u
-#define CF_IMAGE_TARGET   0x2u
-#define CF_WINDOW         0x4u
-#define CF_WINDOW_YDOWN   0x8u
-#define CF_VIEW_SET       0x10u
-#define CF_VIEW_ABSOLUTE  0x20u
-
-struct GfxContext;
-typedef void (*GfxPlotFn)(struct GfxContext *ctx, int x, int y, uint32_t colour);
-typedef uint32_t (*GfxReadPixelFn)(struct GfxContext *ctx, int x, int y);
-typedef void (*GfxFillSpanFn)(uint8_t *address, uint32_t colour, int n);
-
-/* The drawing context: one per process, rebuilt after every mode set. */
-typedef struct GfxContext {
-    int32_t serial;
-    int32_t work_page;
-    uint8_t **rows;
-    int32_t row_capacity;
-    int32_t bytes_per_pixel;
-    int32_t pitch;
-    void *bound_image;
-    float last_x, last_y;
-    int32_t view_left, view_top, view_width, view_height;
-    int32_t saved_view[4];
-    float win_left, win_top, win_width, win_height;
-    uint32_t fore_color, back_color;
-    GfxPlotFn plot;
-    GfxReadPixelFn read_pixel;
-    GfxFillSpanFn fill_span;
-    uint32_t flags;
-    int32_t row_count;              /* rows of the bound target: valid entries of `rows` */
-} GfxContext;
+/* The drawing context; its layout is the runtime's own. */
+typedef struct GfxContext GfxContext;
 
 /* The current graphics state, or null in text mode. */
 GfxState *gfx_state(void);

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "draw_fixture.h"
+#include "gfx/core/pixel_routines.h"
 #include "gfx/draw/ellipse.h"
 
 using namespace vq;

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "draw_fixture.h"
+#include "gfx/core/color.h"
+#include "gfx/core/pixel_routines.h"
 #include "gfx/draw/box.h"
 #include "gfx/draw/line.h"
 

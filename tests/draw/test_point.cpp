@@ -1,4 +1,5 @@
 #include "draw_fixture.h"
+#include "gfx/core/pixel_routines.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "gfx/core/context.h"
 #include "gfx/core/mode.h"
+#include "gfx/core/pixel_routines.h"
 #include "vq/state.h"
 #include "vq/vq.h"
 

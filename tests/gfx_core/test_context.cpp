@@ -2,6 +2,9 @@
 #include <cstring>
 #include <limits>
 
+#include "gfx/core/color.h"
+#include "gfx/core/coords.h"
+#include "gfx/core/pixel_routines.h"
 #include "gfx_support.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gfx/core/pixel_family.h"
+#include "gfx/core/pixel_routines.h"
 #include "gfx_support.h"
 
 using namespace vq;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/core/coords.h"
 #include "gfx_support.h"
 
 namespace {
