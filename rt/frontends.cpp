@@ -1,6 +1,6 @@
 // The console-level front-ends: each calls its hook slot when a graphics mode
-// has filled it and the console version otherwise. rt_color lives with the
-// colour operations, rt_sleep with sleep and the timer.
+// has filled it and the console version otherwise. rt_sleep lives with sleep
+// and the timer, rt_move_cursor with the print layer.
 #include <initializer_list>
 
 #include "rt/console_text.h"
@@ -20,6 +20,10 @@ auto dispatch(Slot slot, Fallback fallback, Args... args) {
 extern "C" StringDescriptor *rt_key_read(void) { return dispatch(rt_hooks().key_read, con_key_read); }
 extern "C" int rt_key_wait(void) { return dispatch(rt_hooks().key_wait, con_key_wait); }
 extern "C" int rt_key_waiting(void) { return dispatch(rt_hooks().key_waiting, con_key_waiting); }
+
+extern "C" uint32_t rt_color(uint32_t fore, uint32_t back, int flags) {
+    return dispatch(rt_hooks().color, con_color, fore, back, flags);
+}
 
 extern "C" void rt_clear_screen(int mode) {
     rt_console_device_init();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "rt/console_text.h"
+#include "rt/bell.h"
 #include "rt/print_engine.h"
 #include "rt/runtime.h"
 

@@ -8,9 +8,7 @@
 // actually shown there (or until the print ends on a cursor move).
 #include "rt/print_engine.h"
 
-#include <atomic>
-
-#include "host/term/bell.h"
+#include "rt/bell.h"
 
 namespace vq {
 
@@ -161,8 +159,6 @@ void print_units(TextDevice *device, const Unit *units, int32_t length, int newl
     job.finish();
 }
 
-std::atomic<void (*)()> window_bell{nullptr};
-
 }  // namespace
 
 void print_text(TextDevice *device, const char *bytes, int32_t length, int newline_returns) {
@@ -182,14 +178,5 @@ int write_run_wide(TextDevice *device, const uint16_t *units, int32_t count) {
     return write_run_units(device, units, count);
 }
 
-void beep() {
-    if (auto bell = window_bell.load()) {
-        bell();
-        return;
-    }
-    host_terminal_bell();
-}
-
-void beep_set_window_bell(void (*bell)()) { window_bell.store(bell); }
 
 }  // namespace vq

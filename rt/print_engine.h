@@ -45,11 +45,4 @@ void print_text_wide(TextDevice *device, const uint16_t *units, int32_t length,
 int write_run(TextDevice *device, const char *bytes, int32_t count);
 int write_run_wide(TextDevice *device, const uint16_t *units, int32_t count);
 
-// Sounds the bell: the window's bell while a window has installed one, else
-// the terminal's when one is attached, else nothing.
-void beep();
-// The display driver installs its window bell while it has a window and
-// removes it (null) when the window goes; any thread may do either.
-void beep_set_window_bell(void (*bell)());
-
 }  // namespace vq

@@ -1,6 +1,7 @@
 // Sleeping and the timer. Long sleeps poll in 50 ms slices so that a key
 // press cuts them short; sleeps under 100 ms are never cut short.
-#include "gfx/console/keybuffer.h"
+#include "rt/sleep.h"
+
 #include "host/clock.h"
 #include "rt/console_text.h"
 #include "rt/runtime.h"
@@ -15,10 +16,8 @@ constexpr int WAIT_FOR_KEY = -1;
 
 void sleep_ms(int ms) { host_clock().sleep_ms(ms); }
 
-// The shared rule of both sleeps: n = -1 waits for a key (tested before the
-// first pause, so a key that came earlier ends it at once); n >= 100 sleeps
-// in slices, testing at 0, 50, 100 ... ms but never in the last 1-50 ms.
-// Returns true when the caller's short-sleep rule applies instead.
+}  // namespace
+
 bool sleep_interruptible(int n, int (*check_posted)()) {
     if (n == WAIT_FOR_KEY) {
         while (!check_posted()) sleep_ms(SLICE_MS);
@@ -32,13 +31,6 @@ bool sleep_interruptible(int n, int (*check_posted)()) {
     } while (n > SLICE_MS);
     sleep_ms(n);
     return true;
-}
-
-}  // namespace
-
-extern "C" void gfx_sleep(int ms) {
-    if (sleep_interruptible(ms, keybuffer_check_posted)) return;
-    if (ms >= 1) sleep_ms(ms);
 }
 
 // Sleep 0 on the console gives up the rest of the time slice.

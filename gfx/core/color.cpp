@@ -2,8 +2,6 @@
 // context's foreground and background) with its per-mode rules.
 #include "gfx/core/color.h"
 #include "gfx/core/context.h"
-#include "rt/console_text.h"
-#include "rt/hooks.h"
 
 namespace vq {
 
@@ -63,11 +61,6 @@ extern "C" uint32_t gfx_color(uint32_t fore, uint32_t back, int flags) {
         break;
     }
     return previous;
-}
-
-extern "C" uint32_t rt_color(uint32_t fore, uint32_t back, int flags) {
-    if (rt_hooks().color) return rt_hooks().color(fore, back, flags);
-    return con_color(fore, back, flags);
 }
 
 }  // namespace vq

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_console.h"
+#include "rt/bell.h"
 #include "vq/vq.h"
 
 namespace {

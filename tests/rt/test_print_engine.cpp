@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cell_screen.h"
+#include "rt/bell.h"
 #include "rt/print_engine.h"
 
 using namespace vq;

@@ -13,7 +13,7 @@
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
 #include "host/x11/x11_platform.h"
-#include "rt/print_engine.h"
+#include "rt/bell.h"
 
 namespace vq {
 
