@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gfx/core/context.h"
 #include "gfx/core/mode.h"
 #include "gfx/core/pixel_routines.h"
+#include "support/graphics_fixture.h"
 #include "vq/state.h"
 #include "vq/vq.h"
 
@@ -77,16 +77,11 @@ using DriverB = FakeDriver<FAKE_B>;
 inline const GfxDriver *const FAKE_LIST[] = {&DriverA::record, &DriverB::record, nullptr};
 inline const GfxDriver *const NO_DRIVERS[] = {nullptr};
 
-class GfxTest : public testing::Test {
+class GfxTest : public GraphicsFixture {
 protected:
     void SetUp() override {
         setenv("VORAV", "null", 1);
         RecordingDriver::reset();
-    }
-    void TearDown() override {
-        gfx_screen(0, 0, 0, 0, 0);
-        mode_set_driver_list(nullptr);
-        pixel_force_plain(false);
     }
 
     // Sets a mode on the fake drivers; driver A accepts.
@@ -95,12 +90,6 @@ protected:
         mode_set_driver_list(FAKE_LIST);
         RecordingDriver::accepting = FAKE_A;
         return gfx_screen(mode, depth, pages, flags, 0);
-    }
-
-    static GfxState &state() {
-        GfxState *s = gfx_state();
-        if (!s) throw std::runtime_error("no graphics mode");
-        return *s;
     }
 };
 

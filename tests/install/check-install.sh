@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds a program outside the
-# tree twice: through pkg-config and through the CMake package.
+# tree twice: through pkg-config and through the CMake package; checks that
+# the archive exports nothing but the C API and namespace vq.
 set -euo pipefail
 build_dir=$1
 source_dir=$2
@@ -27,3 +28,17 @@ CMAKE
 cmake -S "$work/cmake-consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 "$work/cmake-build/outside"
+
+# The archive exports the C API and names inside namespace vq, nothing else:
+# an internal under a bare name could clash with a program that links it.
+api=$(grep -ohE '\b[a-z_][a-z0-9_]*\(' "$source_dir/include/vq/vq.h" "$source_dir/include/vq/state.h" | tr -d '(' | sort -u)
+strays=$(nm -C --defined-only "$libdir/libvq.a" |
+  awk 'NF >= 3 && $2 ~ /^[TDBRVWGSu]$/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' |
+  grep -vE '^([^(]* )?((typeinfo|typeinfo name|vtable|VTT|guard variable|construction vtable) for )?(vq|std|__gnu_cxx)::' |
+  grep -vE '^DW\.ref\.__gxx_personality_v0$' | sort -u |
+  grep -vxF "$api" || true)
+if [[ -n $strays ]]; then
+  echo "libvq.a exports names outside the C API and namespace vq:" >&2
+  echo "$strays" >&2
+  exit 1
+fi
