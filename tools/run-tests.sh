@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every configuration and runs every test:
-# the release build with all tests (the X11 ones against private Xvfb servers), the
-# ASan+UBSan build with the unit tests, the TSan build with the two-thread
-# tests.
+# Installs what is missing, checks the floors of the tree, builds every
+# configuration and runs every test: the release build with all tests (the
+# X11 ones against private Xvfb servers), the ASan+UBSan build with the unit
+# tests, the TSan build with the two-thread tests.
+#
+# The floors (tools/check-floors.sh): host/ includes nothing of rt/ or gfx/,
+# rt/ nothing of gfx/, and only host/ and gfx/drivers/ include platform
+# headers. The install test also checks that libvq.a exports only the C API
+# and names in namespace vq.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
+tools/check-floors.sh
 
 jobs=${JOBS:-$(nproc)}
 for preset in release asan tsan; do

@@ -88,6 +88,9 @@ int rt_key_wait(void);
 int rt_key_waiting(void);
 void rt_clear_screen(int mode);
 uint32_t rt_color(uint32_t fore, uint32_t back, int flags);
+/* Cursor placement: a non-zero row outside the text view rows or a non-zero
+ * column outside 1..text width is refused with error 1, nothing moves and
+ * the result is 0. Row or column 0 keeps that coordinate. */
 int rt_move_cursor(int row, int column, int cursor_visibility);
 int rt_text_size(int columns, int rows);
 int rt_cursor_col(void);
@@ -105,10 +108,6 @@ int rt_read_screen(int column, int row, int colour_wanted);
 int rt_copy_page(int source, int destination);
 int rt_set_pages(int work, int visible);
 int rt_console_key_down(int scan_code);
-
-/* Cursor placement: a non-zero row outside the text view rows or a non-zero
- * column outside 1..text width is refused with error 1, nothing moves and
- * the result is 0. Row or column 0 keeps that coordinate. */
 
 /* ---- Printing to the screen (file record 0) ---------------------------- */
 /* Item flags: end the line with CR LF (1, and also 4), or pad with spaces to
