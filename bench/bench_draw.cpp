@@ -6,8 +6,6 @@
 // filled one in 185 ns; an 80-character line in the 8x8 font in 5 us.
 #include "bench/draw_rows.h"
 
-using namespace vq;
-
 namespace {
 
 using namespace draw_rows;

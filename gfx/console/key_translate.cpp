@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-using namespace vq;
+namespace vq {
 
 namespace {
 
@@ -256,3 +256,5 @@ void key_down_from_keyboard_state(uint8_t key_down[128], const uint8_t state[256
 void key_down_from_device_state(uint8_t key_down[128], const uint8_t state[256]) {
     for (int i = 0; i < 128; ++i) key_down[i] = static_cast<uint8_t>((state[i] | state[i + 128]) >> 7);
 }
+
+}  // namespace vq

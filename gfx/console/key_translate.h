@@ -10,6 +10,8 @@
 
 #include "host/window_platform.h"
 
+namespace vq {
+
 // Inside translation: the event yields no key code. Never stored.
 inline constexpr int KEY_NONE = -1;
 
@@ -51,3 +53,5 @@ void key_down_from_keyboard_state(uint8_t key_down[128], const uint8_t state[256
 // with the extended keys at scan + 128: an extended key counts as its base
 // scan code.
 void key_down_from_device_state(uint8_t key_down[128], const uint8_t state[256]);
+
+}  // namespace vq

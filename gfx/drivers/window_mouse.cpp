@@ -4,8 +4,6 @@
 
 namespace vq {
 
-namespace vq {
-
 namespace {
 
 int32_t clamp_to(int32_t v, int32_t last) {

@@ -13,8 +13,6 @@
 
 namespace vq {
 
-namespace vq {
-
 namespace {
 
 void mark_every_row_dirty() {
