@@ -15,9 +15,14 @@ namespace vq {
 struct Blitter;
 struct WindowStartSignal;
 
+// Byte 3 of every palette entry: the entry keeps a slot of its own in a
+// device palette instead of sharing one with an equal colour, so that
+// changing one attribute's colour never changes another's.
+inline constexpr uint8_t PALETTE_ENTRY_NO_COLLAPSE = 4;
+
 struct WindowLayer {
     uintptr_t window;                   // the window, or 0
-    uint8_t palette_entries[256][4];    // red, green, blue, unused
+    uint8_t palette_entries[256][4];    // red, green, blue, PALETTE_ENTRY_NO_COLLAPSE
     const Blitter *blitter;             // the converter of the back end, or null
     int32_t running;                    // 1 from win_init until win_exit
     int32_t palette_changed;            // palette_entries changed since last applied

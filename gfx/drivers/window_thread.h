@@ -6,10 +6,31 @@
 
 namespace vq {
 
-// Starts the back end's thread (WindowLayer hooks set by its init) and waits
-// until it signals that its window is up, or until it ends. 0, or -1 when the
-// thread ended without signalling.
-int win_init(const char *title, int width, int height, int depth, int refresh_rate, int flags);
+// The window system under a windowed back end: what the layer's thread
+// protocol needs of it besides the procedure's services. A slot left empty
+// is a step that window system does not need.
+struct WindowHost {
+    // The services given to the window procedure while the layer runs.
+    const WindowPlatform &(*platform)();
+    // Runs on the program's thread before the window thread starts; false
+    // when the window system cannot be used from a second thread.
+    bool (*prepare_threads)();
+    // Forgets the messages and timers a previous window left.
+    void (*reset_messages)();
+    // Shows the title on the window; runs on the window thread.
+    void (*apply_title)(const char *title);
+    // Moves the window's outer top-left corner to x, y (INT32_MIN keeps that
+    // coordinate) and answers where it was, (left & 0xFFFF) | (top << 16),
+    // or 0 when there is no window to move.
+    int (*move_window)(int x, int y);
+};
+
+// Starts the back end's thread (WindowLayer hooks set by its init) on the
+// given window system and waits until it signals that its window is up, or
+// until it ends. 0, or -1 when the thread ended without signalling. The host
+// record must outlive the layer's run.
+int win_init(const WindowHost &host, const char *title, int width, int height, int depth, int refresh_rate,
+             int flags);
 // Stops and joins the thread and tears the window down; repeatable.
 void win_exit();
 
@@ -23,6 +44,7 @@ void win_wait_vsync();
 // The title is applied by the window thread at its next pass, so the
 // program thread never waits on the window thread for it.
 void win_set_title(const char *text);
+// 0 in full screen or without a window to move.
 int win_set_pos(int x, int y);
 
 // Called by a back end's thread_main once its window is up.

@@ -228,6 +228,18 @@ void x11_set_title(X11Window &w, const char *title) {
     XStoreName(w.display, w.window, title ? title : "");
 }
 
+int x11_move_window(X11Window &w, int x, int y) {
+    if (!usable(w) || !w.window) return 0;
+    ::Window child = 0;
+    int left = 0, top = 0;
+    XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0, &left, &top, &child);
+    int new_left = x == INT32_MIN ? left : x;
+    int new_top = y == INT32_MIN ? top : y;
+    XMoveWindow(w.display, w.window, new_left, new_top);
+    XFlush(w.display);
+    return (left & 0xFFFF) | (top << 16);
+}
+
 void x11_put_rows(X11Window &w, uint8_t *rows, int pitch, int first, int count) {
     if (!usable(w) || count <= 0) return;
     XImage *image = XCreateImage(w.display, w.visual, static_cast<unsigned>(w.visual_depth), ZPixmap, 0,

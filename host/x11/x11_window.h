@@ -42,6 +42,10 @@ int x11_window_open(X11Window &w, const char *title, int width, int height, bool
 void x11_window_close(X11Window &w);
 
 void x11_set_title(X11Window &w, const char *title);
+// Moves the window's outer top-left corner to x, y on the screen (INT32_MIN
+// keeps that coordinate) and answers where it was, packed
+// (left & 0xFFFF) | (top << 16); 0 without a usable window.
+int x11_move_window(X11Window &w, int x, int y);
 
 // Sends picture rows first..first+count-1, whose pixels lie at
 // rows + y * pitch in the visual's pixel format, in one request.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "drivers/window_host_fake.h"
 #include "gfx/drivers/window_layer.h"
 #include "gfx/drivers/window_proc.h"
+#include "gfx/drivers/window_thread.h"
 
 using namespace vq;
 
@@ -90,6 +92,133 @@ TEST_F(WindowThreads, KeysPostedByTheWindowThreadArriveInOrder) {
     for (int i = 0; i < KEYS; ++i) expected.push_back('a' + i);
     EXPECT_EQ(received, expected);
     EXPECT_EQ(queued_events().size(), 1u + (KEYS - 1));  // an enter, then the moves
+}
+
+// A back end on a window system of its own, with no X in it: the thread
+// protocol of the window layer must serve it through its host record alone.
+struct PlainBackEnd {
+    static inline int prepared = 0, resets = 0, exits = 0;
+    static inline std::atomic<int> starts{0}, passes{0};
+    static inline bool threads_usable = true;
+    static inline bool signals_start = true;
+    static inline std::mutex title_mutex;
+    static inline std::vector<std::string> titles;
+    static inline std::thread::id title_thread;
+    static inline std::vector<std::pair<int, int>> moves;
+
+    static const WindowPlatform &platform() {
+        static const WindowPlatform p = FakeWindowHost::platform();
+        return p;
+    }
+    static bool prepare_threads() {
+        ++prepared;
+        return threads_usable;
+    }
+    static void reset_messages() { ++resets; }
+    static void apply_title(const char *title) {
+        std::lock_guard guard(title_mutex);
+        titles.emplace_back(title);
+        title_thread = std::this_thread::get_id();
+    }
+    static int move_window(int x, int y) {
+        moves.emplace_back(x, y);
+        return 0x00140010;
+    }
+    static constexpr WindowHost host{
+        .platform = platform,
+        .prepare_threads = prepare_threads,
+        .reset_messages = reset_messages,
+        .apply_title = apply_title,
+        .move_window = move_window,
+    };
+
+    static void thread_main(WindowStartSignal *started) {
+        ++starts;
+        if (!signals_start) return;
+        win_signal_started(started);
+        while (win_running()) {
+            win_lock();
+            win_apply_pending_title();
+            win_unlock();
+            ++passes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    static void window_exit() { ++exits; }
+
+    static void install() {
+        prepared = resets = exits = 0;
+        starts = passes = 0;
+        threads_usable = signals_start = true;
+        titles.clear();
+        moves.clear();
+        window_layer() = WindowLayer{};
+        window_layer().thread_main = thread_main;
+        window_layer().window_exit = window_exit;
+    }
+    static bool title_applied() {
+        std::lock_guard guard(title_mutex);
+        return !titles.empty();
+    }
+};
+
+TEST_F(WindowThreads, ABackEndOnAnotherWindowSystemSharesTheThreadProtocol) {
+    PlainBackEnd::install();
+    win_set_platform(nullptr);
+    ASSERT_EQ(win_init(PlainBackEnd::host, "plain", 320, 200, 8, 60, 0), 0);
+    EXPECT_EQ(PlainBackEnd::prepared, 1);
+    EXPECT_EQ(PlainBackEnd::resets, 1);
+    EXPECT_TRUE(win_running());
+    EXPECT_EQ(win_platform().client_rect().right, FakeWindowHost::client.right) << "the host's services are installed";
+
+    win_set_title("renamed");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!PlainBackEnd::title_applied() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard guard(PlainBackEnd::title_mutex);
+        EXPECT_EQ(PlainBackEnd::titles, std::vector<std::string>{"renamed"});
+        EXPECT_NE(PlainBackEnd::title_thread, std::this_thread::get_id()) << "applied on the window thread";
+    }
+
+    EXPECT_EQ(win_set_pos(16, 20), 0x00140010);
+    window_layer().flags |= SF_FULL_SCREEN;
+    EXPECT_EQ(win_set_pos(1, 2), 0) << "a full-screen window stays where it is";
+    EXPECT_EQ(PlainBackEnd::moves, (std::vector<std::pair<int, int>>{{16, 20}}));
+
+    window_layer().clip_enabled = 1;
+    win_exit();
+    EXPECT_FALSE(win_running());
+    EXPECT_EQ(PlainBackEnd::exits, 1);
+    EXPECT_EQ(FakeWindowHost::releases, 1) << "a confined pointer is let go";
+    EXPECT_EQ(window_layer().clip_enabled, 0);
+    win_exit();
+    EXPECT_EQ(PlainBackEnd::exits, 1) << "a second stop does nothing";
+}
+
+TEST_F(WindowThreads, AStartFailsWhenTheThreadGivesUpOrCannotRun) {
+    struct Case {
+        const char *name;
+        bool threads_usable;
+        bool signals_start;
+        int starts;
+    };
+    const Case cases[] = {
+        {"the thread ends without signalling", true, false, 1},
+        {"the window system cannot serve a second thread", false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainBackEnd::install();
+        PlainBackEnd::threads_usable = c.threads_usable;
+        PlainBackEnd::signals_start = c.signals_start;
+        EXPECT_EQ(win_init(PlainBackEnd::host, "plain", 320, 200, 8, 60, 0), -1);
+        EXPECT_EQ(PlainBackEnd::starts, c.starts);
+        win_exit();
+        EXPECT_FALSE(win_running());
+        EXPECT_EQ(PlainBackEnd::exits, 1) << "the window is torn down after a failed start too";
+        EXPECT_EQ(PlainBackEnd::passes, 0);
+    }
 }
 
 }  // namespace

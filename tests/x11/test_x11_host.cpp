@@ -170,6 +170,23 @@ TEST_F(X11Host, PointerQueriesAndWarp) {
     EXPECT_FALSE(x11_pointer_in_picture(window_, &x, &y));
 }
 
+TEST_F(X11Host, MovingTheWindowAnswersWhereItWas) {
+    auto corner = [&] {
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(window_.display, window_.window, DefaultRootWindow(window_.display), 0, 0, &x, &y,
+                              &child);
+        return (x & 0xFFFF) | (y << 16);
+    };
+    int first = corner();
+    EXPECT_EQ(x11_move_window(window_, 40, 30), first);
+    EXPECT_EQ(corner(), 40 | (30 << 16));
+    EXPECT_EQ(x11_move_window(window_, INT32_MIN, 60), 40 | (30 << 16)) << "INT32_MIN keeps x";
+    EXPECT_EQ(corner(), 40 | (60 << 16));
+    x11_window_close(window_);
+    EXPECT_EQ(x11_move_window(window_, 1, 2), 0) << "no window to move";
+}
+
 TEST(X11HostWithoutDisplay, OpeningFailsCleanly) {
     const char *saved = std::getenv("DISPLAY");
     std::string keep = saved ? saved : "";

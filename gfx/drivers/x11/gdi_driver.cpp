@@ -1,3 +1,8 @@
+// The "GDI" back end: a window thread that shows the framebuffer through
+// client-side images. Every pass, about every 10 ms, takes the display lock
+// only for what touches the program's state (converting the dirty band,
+// the held keys, the window procedure); the round trips to the server run
+// outside it, so a slow server never holds up the program's drawing.
 #include "gfx/drivers/x11/gdi_driver.h"
 
 #include <atomic>
@@ -12,6 +17,7 @@
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
+#include "gfx/drivers/x11/x11_window_host.h"
 #include "host/x11/x11_platform.h"
 #include "rt/bell.h"
 
@@ -195,7 +201,7 @@ int gdi_init(const char *title, int width, int height, int depth, int refresh_ra
     layer.window_exit = gdi_window_exit;
     layer.paint = gdi_paint;
     layer.thread_main = gdi_thread;
-    return win_init(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+    return win_init(x11_window_host(), title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 
 int *gdi_fetch_modes(int depth, int *count) { return x11_screen_modes(depth, count); }

@@ -1,3 +1,8 @@
+// The window layer's thread protocol, shared by every windowed back end:
+// the start handshake, the display lock, the palette entries, the title
+// handed over to the window thread, and the stop. What differs between
+// window systems reaches it through the WindowHost record the back end
+// passes to win_init, so nothing here names a window system.
 #include "gfx/drivers/window_thread.h"
 
 #include <atomic>
@@ -8,8 +13,6 @@
 
 #include "host/clock.h"
 #include "vq/state.h"
-#include "host/x11/x11_platform.h"
-#include "host/x11/x11_window.h"
 
 namespace vq {
 
@@ -24,6 +27,8 @@ namespace {
 
 std::recursive_mutex display_lock;
 std::thread window_thread;
+// The window system of the running layer; null while none runs.
+const WindowHost *host = nullptr;
 // One window layer exists at a time, so one signal serves every start; it
 // outlives the thread, which touches it last when it ends.
 WindowStartSignal start_signal;
@@ -87,7 +92,8 @@ int win_surface_height() {
     return state ? state->height * state->scanline_repeat : 0;
 }
 
-int win_init(const char *title, int width, int height, int depth, int refresh_rate, int flags) {
+int win_init(const WindowHost &window_host, const char *title, int width, int height, int depth, int refresh_rate,
+             int flags) {
     WindowLayer &layer = window_layer();
     WindowMouse &mouse = window_mouse();
     mouse = WindowMouse{};
@@ -101,12 +107,13 @@ int win_init(const char *title, int width, int height, int depth, int refresh_ra
     layer.height = height;
     layer.depth = depth;
     layer.refresh_rate = refresh_rate;
-    win_set_platform(&x11_window_platform());
-    x11_reset_messages();
+    host = &window_host;
+    win_set_platform(window_host.platform ? &window_host.platform() : nullptr);
+    if (window_host.reset_messages) window_host.reset_messages();
     running_flag().store(1);
 
     if (flags & SF_OPENGL) return 0;  // the OpenGL back end works on the program's thread
-    if (!x11_prepare_threads()) return -1;
+    if (window_host.prepare_threads && !window_host.prepare_threads()) return -1;
     reset_signal();
     window_thread = std::thread(run_thread);
     if (!wait_for_start()) return -1;  // win_exit joins the ended thread
@@ -123,10 +130,11 @@ void win_exit() {
     if (window_thread.joinable()) window_thread.join();
     if (layer.window_exit) layer.window_exit();
     if (layer.clip_enabled) {
-        x11_confine_pointer(x11_host_window(), false);
+        win_platform().release_cursor();
         layer.clip_enabled = 0;
     }
     win_set_platform(nullptr);
+    host = nullptr;
 }
 
 void win_lock() { display_lock.lock(); }
@@ -138,7 +146,7 @@ void win_set_palette(int index, int red, int green, int blue) {
     layer.palette_entries[index][0] = static_cast<uint8_t>(red);
     layer.palette_entries[index][1] = static_cast<uint8_t>(green);
     layer.palette_entries[index][2] = static_cast<uint8_t>(blue);
-    layer.palette_entries[index][3] = 4;
+    layer.palette_entries[index][3] = PALETTE_ENTRY_NO_COLLAPSE;
     layer.palette_changed = 1;
 }
 
@@ -154,25 +162,18 @@ void win_set_title(const char *text) {
     title_pending = true;
 }
 
-// Applied on the window thread: the connection is the window thread's.
+// Applied on the window thread: a window system's connection may belong to
+// the thread that opened it.
 void win_apply_pending_title() {
     std::lock_guard guard(title_mutex);
     if (!title_pending) return;
     title_pending = false;
-    x11_set_title(x11_host_window(), pending_title);
+    if (host && host->apply_title) host->apply_title(pending_title);
 }
 
 int win_set_pos(int x, int y) {
-    X11Window &w = x11_host_window();
-    if ((window_layer().flags & SF_FULL_SCREEN) || !w.display || w.lost) return 0;
-    ::Window child = 0;
-    int left = 0, top = 0;
-    XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0, &left, &top, &child);
-    int new_left = x == INT32_MIN ? left : x;
-    int new_top = y == INT32_MIN ? top : y;
-    XMoveWindow(w.display, w.window, new_left, new_top);
-    XFlush(w.display);
-    return (left & 0xFFFF) | (top << 16);
+    if ((window_layer().flags & SF_FULL_SCREEN) || !host || !host->move_window) return 0;
+    return host->move_window(x, y);
 }
 
 }  // namespace vq
