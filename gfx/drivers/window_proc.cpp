@@ -8,18 +8,13 @@
 #include "gfx/console/events.h"
 #include "gfx/console/key_translate.h"
 #include "gfx/console/keybuffer.h"
+#include "gfx/core/context.h"
 #include "gfx/core/palette.h"
 #include "gfx/drivers/window_layer.h"
 
 namespace vq {
 
 namespace {
-
-void mark_every_row_dirty() {
-    GfxState *state = gfx_state();
-    if (!state || !state->dirty) return;
-    std::memset(state->dirty, 1, static_cast<size_t>(state->height) * static_cast<size_t>(state->scanline_repeat));
-}
 
 void clear_key_down() {
     GfxState *state = gfx_state();
@@ -74,7 +69,7 @@ MessageReply toggle_full_screen() {
     if (layer.clip_enabled) win_platform().release_cursor();
     recreate_window_toggled();
     resend_palette();
-    mark_every_row_dirty();
+    mark_all_rows_dirty();
     layer.active = 1;
     mouse.tracking = 0;
     return reply_with(0);
@@ -95,7 +90,7 @@ MessageReply on_activate(uint32_t wparam) {
     // Keys released while another window had the focus were never seen.
     clear_key_down();
     mouse.buttons = 0;
-    mark_every_row_dirty();
+    mark_all_rows_dirty();
     if (!layer.active && mouse.tracking) {
         queue_event_kind(EV_POINTER_LEAVE);
         mouse.tracking = 0;
@@ -134,7 +129,7 @@ MessageReply on_paint() {
 
 MessageReply on_display_change() {
     if (window_layer().paint) window_layer().paint();
-    mark_every_row_dirty();
+    mark_all_rows_dirty();
     return DEFAULT_PROCESSING;
 }
 
