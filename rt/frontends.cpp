@@ -27,7 +27,7 @@ extern "C" uint32_t rt_color(uint32_t fore, uint32_t back, int flags) {
 
 extern "C" void rt_clear_screen(int mode) {
     rt_console_device_init();
-    dispatch(rt_hooks().clear_screen, con_clear_screen, mode);
+    dispatch(rt_hooks().clear_screen, con_clear, mode);
     rt_set_console_column(0);
 }
 
@@ -60,7 +60,7 @@ extern "C" void rt_get_text_size(int *columns, int *rows) {
 }
 
 extern "C" void rt_print_bytes(const char *text, int32_t length, int flags) {
-    dispatch(rt_hooks().print_bytes, con_print_bytes, text, length, flags);
+    dispatch(rt_hooks().print_bytes, con_print, text, length, flags);
 }
 
 extern "C" void rt_print_wide(const uint16_t *text, int32_t length, int flags) {

@@ -44,10 +44,7 @@ constexpr int CURSOR_SHOWN = 1;
 
 // Text mode only: the console's input can end for good (a closed standard
 // input); a key wait must not outlive it.
-bool console_input_ended() {
-    if (rt_hooks().key_waiting) return false;
-    return con_check_posted() && !con_key_waiting();
-}
+bool console_input_ended() { return !rt_hooks().key_waiting && con_input_ended(); }
 
 // Polls for a key, then reads it; a two-byte answer 255, E is the extended
 // key (E << 8) | 0xFF; an empty answer is 0. Returns INPUT_ENDED when no key

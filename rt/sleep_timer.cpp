@@ -18,9 +18,9 @@ void sleep_ms(int ms) { host_clock().sleep_ms(ms); }
 
 }  // namespace
 
-bool sleep_interruptible(int n, int (*check_posted)()) {
+bool sleep_interruptible(int n, int (*check_posted)(), bool (*input_ended)()) {
     if (n == WAIT_FOR_KEY) {
-        while (!check_posted()) sleep_ms(SLICE_MS);
+        while (!check_posted() && !(input_ended && input_ended())) sleep_ms(SLICE_MS);
         return true;
     }
     if (n < INTERRUPTIBLE_MS) return false;
@@ -35,7 +35,7 @@ bool sleep_interruptible(int n, int (*check_posted)()) {
 
 // Sleep 0 on the console gives up the rest of the time slice.
 extern "C" void con_sleep(int ms) {
-    if (sleep_interruptible(ms, con_check_posted)) return;
+    if (sleep_interruptible(ms, con_check_posted, con_input_ended)) return;
     if (ms >= 0) sleep_ms(ms);
 }
 

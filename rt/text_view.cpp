@@ -46,7 +46,7 @@ extern "C" int rt_text_view(int first, int last, int move_cursor) {
     if (first >= 0 || last >= 0) {
         rt_view_rows_set(top - 1, bottom - 1);
         if (rt_hooks().view_changed) rt_hooks().view_changed();
-        else con_view_changed();
+        else con_view_update();
         if (move_cursor) rt_move_cursor(top, 1, -1);
     }
     return top + (bottom << 16);

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "gfx/console/keybuffer.h"
 #include "host/clock.h"
 #include "vq/vq.h"
@@ -90,6 +93,23 @@ TEST_F(Sleep, ConsoleSleepYieldsOnZero) {
     con_sleep(-5);
     con_sleep(30);
     EXPECT_EQ(FakeClock::sleeps, (std::vector<int>{0, 30}));
+}
+
+// Standard input at its end (a closed pipe, /dev/null): no key can come, so
+// the waits for one end, while a timed sleep still takes its full time.
+TEST_F(Sleep, ConsoleWaitsEndWithTheInputButTimedSleepsDoNot) {
+    int saved = dup(STDIN_FILENO);
+    int null = open("/dev/null", O_RDONLY);
+    ASSERT_GE(null, 0);
+    dup2(null, STDIN_FILENO);
+    close(null);
+    con_sleep(-1);
+    EXPECT_TRUE(FakeClock::sleeps.empty());
+    con_sleep(300);
+    EXPECT_EQ(FakeClock::sleeps, std::vector<int>(6, 50));
+    EXPECT_EQ(rt_key_wait(), 0);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
 }
 
 TEST_F(Sleep, TimerReadsTheClockInSeconds) {
