@@ -47,13 +47,19 @@ constexpr auto DEADLINE = std::chrono::seconds(30);
 // and its exit status, then stays, so that the screen can still be read.
 class Pane {
 public:
-    explicit Pane(const std::string &scenario, const std::string &env = "") {
+    // before: shell commands run in the pane before the driver starts;
+    // after: commands run when the driver returns, before its status is
+    // shown; %DIR% in them is the pane's own directory.
+    explicit Pane(const std::string &scenario, const std::string &env = "", const std::string &before = "",
+                  std::string after = "") {
         static int count = 0;
         dir_ = "/tmp/vq-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++count);
         run("mkdir -p " + dir_);
         socket_ = dir_ + "/socket";
-        std::string script = "trap true INT; stty -g > " + dir_ + "/before; env LANG=C.UTF-8 " + env + " " +
-                             VQ_CONSOLE_DRIVER + " " + scenario + "; echo EXIT=$?; stty -g > " + dir_ +
+        for (size_t at = after.find("%DIR%"); at != std::string::npos; at = after.find("%DIR%"))
+            after.replace(at, 5, dir_);
+        std::string script = "trap true INT; " + before + "stty -g > " + dir_ + "/before; env LANG=C.UTF-8 " + env + " " +
+                             VQ_CONSOLE_DRIVER + " " + scenario + "; " + after + "echo EXIT=$?; stty -g > " + dir_ +
                              "/after; exec sleep 600";
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s vq " + quote("sh -c " + quote(script)));
     }
@@ -95,6 +101,14 @@ public:
         std::string shell = tmux("display -p -t vq '#{pane_pid}'");
         return std::atoi(run("pgrep -P " + shell).c_str());
     }
+
+    // The pane terminal's settings now, as stty prints them.
+    std::string settings() const {
+        std::string tty = tmux("display -p -t vq '#{pane_tty}'");
+        tty.erase(tty.find_last_not_of('\n') + 1);
+        return run("stty -g -F " + tty);
+    }
+    std::string settings_in(const std::string &file) const { return read_file(dir_ + "/" + file); }
 
     bool terminal_restored() const {
         return read_file(dir_ + "/before") == read_file(dir_ + "/after") && !read_file(dir_ + "/before").empty();
@@ -315,6 +329,39 @@ TEST(TerminalConsole, CtrlCEndsTheProgramWithTheTerminalRestored) {
     ASSERT_TRUE(pane.wait_for("EXIT=130"));
     EXPECT_EQ(pane.screen().find("key 0003"), std::string::npos) << "Ctrl+C is no key";
     EXPECT_TRUE(pane.terminal_restored());
+}
+
+// The pane's shell runs the driver as a job: Ctrl+Z stops it and gives the
+// shell the terminal, which notes its settings and brings the job back.
+TEST(TerminalConsole, AStopPutsTheTerminalBackAndContinuingMakesItRawAgain) {
+    Pane pane("keys", "", "set -m; ", "stty -g > %DIR%/stopped; fg; ");
+    ASSERT_TRUE(pane.wait_for("ready"));
+    EXPECT_NE(pane.settings(), pane.settings_in("before")) << "raw while the program runs";
+    pane.keys("C-z");
+    pane.keys("a");
+    ASSERT_TRUE(pane.wait_for("key 0061"));
+    EXPECT_NE(pane.settings(), pane.settings_in("before")) << "raw again";
+    pane.keys("q");
+    ASSERT_TRUE(pane.wait_for("EXIT=0"));
+    EXPECT_EQ(pane.settings_in("stopped"), pane.settings_in("before")) << "as found while stopped";
+    EXPECT_TRUE(pane.terminal_restored());
+}
+
+TEST(TerminalConsole, ACrashLeavesTheTerminalAsItWasFound) {
+    for (const char *scenario : {"segv", "abort"}) {
+        Pane pane(scenario);
+        ASSERT_TRUE(pane.wait_for("ready")) << scenario;
+        pane.keys("x");
+        ASSERT_TRUE(pane.wait_for("EXIT=")) << scenario;
+        EXPECT_EQ(pane.screen().find("EXIT=0"), std::string::npos) << scenario;
+        EXPECT_TRUE(pane.terminal_restored()) << scenario;
+    }
+}
+
+TEST(TerminalConsole, PrintingStartsWhereTheTerminalsCursorWas) {
+    Pane pane("where", "", "echo one; echo two; printf three; ");
+    ASSERT_TRUE(pane.wait_for("done"));
+    EXPECT_EQ(pane.row(3), "threehere 3,10");
 }
 
 TEST(TerminalConsole, ModeSetReturnsToAClearedTextScreen) {

@@ -213,6 +213,26 @@ void plain() {
     print("end");
 }
 
+// A crash after the first key, by a fault (SIGSEGV) or by abort (SIGABRT).
+void crash(bool fault) {
+    print("ready\r\n");
+    rt_key_wait();
+    if (fault) {
+        int *volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
+    std::abort();
+}
+
+// Prints where the terminal's cursor was, without clearing.
+void where() {
+    print("here");
+    int column = 0, row = 0;
+    rt_get_cursor(&column, &row);
+    print(" " + std::to_string(row) + "," + std::to_string(column));
+    finish();
+}
+
 // Code page 437 bytes: box drawing, blocks, accents.
 void code_page() {
     rt_clear_screen(0);
@@ -238,5 +258,8 @@ int main(int argc, char **argv) {
     else if (scenario == "mode") mode_return();
     else if (scenario == "codepage") code_page();
     else if (scenario == "plain") plain();
+    else if (scenario == "segv") crash(true);
+    else if (scenario == "abort") crash(false);
+    else if (scenario == "where") where();
     rt_end(0);
 }
