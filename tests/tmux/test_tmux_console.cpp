@@ -347,9 +347,11 @@ TEST(TerminalConsole, AStopPutsTheTerminalBackAndContinuingMakesItRawAgain) {
     EXPECT_TRUE(pane.terminal_restored());
 }
 
+// The sanitizer builds keep SIGSEGV to themselves unless told to let the
+// program's own handler run first.
 TEST(TerminalConsole, ACrashLeavesTheTerminalAsItWasFound) {
     for (const char *scenario : {"segv", "abort"}) {
-        Pane pane(scenario);
+        Pane pane(scenario, "ASAN_OPTIONS=allow_user_segv_handler=1");
         ASSERT_TRUE(pane.wait_for("ready")) << scenario;
         pane.keys("x");
         ASSERT_TRUE(pane.wait_for("EXIT=")) << scenario;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "vq/vq.h"
 
 namespace {
@@ -218,8 +220,10 @@ void crash(bool fault) {
     print("ready\r\n");
     rt_key_wait();
     if (fault) {
-        int *volatile nowhere = nullptr;
-        *nowhere = 1;
+        // A store to a read-only page: a real fault, which no sanitizer
+        // reports before it happens.
+        void *page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int *>(page) = 1;
     }
     std::abort();
 }
