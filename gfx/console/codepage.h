@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "host/term/cp437.h"
+
 namespace vq {
 
 // A character with no code page 437 form becomes '?'.
-inline constexpr uint8_t CP437_UNMAPPABLE = '?';
+inline constexpr uint8_t CP437_UNMAPPABLE = CP437_NO_FORM;
 
 uint8_t latin1_to_cp437(uint8_t latin1);
 

@@ -19,9 +19,7 @@ int term_input_read(uint8_t *buffer, int size) {
     if (ended) return TERM_INPUT_ENDED;
     if (size <= 0) return 0;
     pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&pfd, 1, 0);
-    if (ready < 0) return 0;
-    if (ready == 0) return 0;
+    if (poll(&pfd, 1, 0) <= 0) return 0;
     if ((pfd.revents & POLLNVAL) || ((pfd.revents & (POLLHUP | POLLERR)) && !(pfd.revents & POLLIN))) {
         ended = true;
         return TERM_INPUT_ENDED;

@@ -85,7 +85,7 @@ TermKeyEvent term_keymap_char(uint32_t code_point, int modifiers) {
         out = k ? key(k->vk, k->scan, static_cast<int>(code_point), shifted ? MOD_SHIFT : 0)
                 : key(0, 0, static_cast<int>(code_point));
     } else {
-        out = key(0, 0, code_point >= 0x80 && code_point < 0xA0 ? CP437_NO_FORM : cp437_from_unicode(code_point));
+        out = key(0, 0, cp437_from_unicode(code_point));
     }
     out.modifiers |= modifiers;
     return out;

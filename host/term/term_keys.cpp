@@ -84,9 +84,7 @@ int own_modifier_bit(const TermKeyEvent &key) {
 }
 
 int cp437_of(uint32_t code_point) {
-    if (code_point < 0x80) return static_cast<int>(code_point);
-    if (code_point < 0xA0) return CP437_NO_FORM;
-    return cp437_from_unicode(code_point);
+    return code_point < 0x80 ? static_cast<int>(code_point) : cp437_from_unicode(code_point);
 }
 
 // A character key of the progressive protocol: the key is known by its
