@@ -50,8 +50,9 @@ public:
     // before: shell commands run in the pane before the driver starts;
     // after: commands run when the driver returns, before its status is
     // shown; %DIR% in them is the pane's own directory.
+    // program: the driver unless another program is named.
     explicit Pane(const std::string &scenario, const std::string &env = "", const std::string &before = "",
-                  std::string after = "") {
+                  std::string after = "", const std::string &program = VQ_CONSOLE_DRIVER) {
         static int count = 0;
         dir_ = "/tmp/vq-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++count);
         run("mkdir -p " + dir_);
@@ -59,7 +60,7 @@ public:
         for (size_t at = after.find("%DIR%"); at != std::string::npos; at = after.find("%DIR%"))
             after.replace(at, 5, dir_);
         std::string script = "trap true INT; " + before + "stty -g > " + dir_ + "/before; env LANG=C.UTF-8 " + env + " " +
-                             VQ_CONSOLE_DRIVER + " " + scenario + "; " + after + "echo EXIT=$?; stty -g > " + dir_ +
+                             program + " " + scenario + "; " + after + "echo EXIT=$?; stty -g > " + dir_ +
                              "/after; exec sleep 600";
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s vq " + quote("sh -c " + quote(script)));
     }
@@ -281,7 +282,7 @@ TEST(TerminalConsole, LineEditorKeys) {
     for (int i = 0; i < 10; ++i) hundred += "0123456789";
     const Case cases[] = {
         {"moving, deleting, inserting and tabs", "hello",
-         {"Left Left BSpace X Home Y End Tab Z Left DC Right DC Enter"}, "[YheXlo  ]"},
+         {"Left Left BSpace X Home Y End Tab Z Left DC Right DC Home Right W F1 Enter"}, "[YWheXlo  ]"},
         {"Esc deletes everything; line feed ends", "junk", {"Escape", "o k C-j"}, "[ok]"},
         {"Up and Down move by a screen width", hundred.c_str(), {"Home Down X Up Y Enter"},
          "[0Y123456789"},
@@ -376,6 +377,27 @@ TEST(TerminalConsole, CodePageBytesShowAsTheirCharacters) {
     Pane pane("codepage");
     ASSERT_TRUE(pane.wait_for("done"));
     EXPECT_EQ(pane.row(1), "╔═╗ ░▒▓█ éàç ☺♥");
+}
+
+TEST(TerminalConsole, TheMenuExampleRunsOnTheTerminal) {
+    Pane pane("", "", "", "", VQ_TERMINAL_MENU);
+    ASSERT_TRUE(pane.wait_for("Choose with the arrow keys"));
+    pane.keys("Right Enter");
+    ASSERT_TRUE(pane.wait_for("Name:"));
+    pane.keys("A n n a Enter Left Enter");
+    ASSERT_TRUE(pane.wait_for("Hello, Anna!"));
+    pane.keys("Right Right Enter");
+    ASSERT_TRUE(pane.wait_for("line 30 of 30"));
+    // The log scrolled within rows 5 to 20, its last line feed leaving row
+    // 20 empty; the status rows below stayed.
+    EXPECT_EQ(pane.row(19), "line 30 of 30");
+    EXPECT_EQ(pane.row(20), "");
+    EXPECT_NE(pane.row(23).find("arrows move"), std::string::npos);
+    EXPECT_NE(pane.row(3).find("Greet"), std::string::npos) << "the menu stayed";
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("EXIT=0"));
+    EXPECT_NE(pane.screen().find("Goodbye."), std::string::npos);
+    EXPECT_TRUE(pane.terminal_restored());
 }
 
 TEST(RedirectedConsole, OutputHoldsExactlyTheBytesPrinted) {
