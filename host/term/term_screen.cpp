@@ -41,9 +41,7 @@ TermScreen::TermScreen(int columns, int rows, bool utf8)
     pages_[0].cursor_visible = true;
 }
 
-std::vector<TermCell> TermScreen::blank_row() const {
-    return std::vector<TermCell>(static_cast<size_t>(columns_), TermCell{SPACE, attr_});
-}
+void TermScreen::blank(std::vector<TermCell> &row) const { std::fill(row.begin(), row.end(), TermCell{SPACE, attr_}); }
 
 void TermScreen::resize(int columns, int rows) {
     columns_ = std::max(columns, 1);
@@ -114,7 +112,7 @@ void TermScreen::scroll_up(int top, int bottom, int lines) {
     }
     auto &rows = work().rows;
     std::rotate(rows.begin() + top, rows.begin() + top + lines, rows.begin() + bottom + 1);
-    for (int row = bottom - lines + 1; row <= bottom; ++row) rows[static_cast<size_t>(row)] = blank_row();
+    for (int row = bottom - lines + 1; row <= bottom; ++row) blank(rows[static_cast<size_t>(row)]);
     if (!work_shown()) return;
     // Line feeds on the last row of a scroll region move the region's rows
     // up and give the new rows the current background, as a blank cell here
@@ -137,7 +135,7 @@ void TermScreen::clear_rows(int top, int bottom) {
     top = std::max(top, 0);
     bottom = std::min(bottom, rows_ - 1);
     auto &rows = work().rows;
-    for (int row = top; row <= bottom; ++row) rows[static_cast<size_t>(row)] = blank_row();
+    for (int row = top; row <= bottom; ++row) blank(rows[static_cast<size_t>(row)]);
     if (work_shown()) emit_blank_rows(top, bottom);
 }
 

@@ -99,7 +99,7 @@ private:
 
     Page &work() { return pages_[work_]; }
     bool work_shown() const { return work_ == shown_; }
-    std::vector<TermCell> blank_row() const;
+    void blank(std::vector<TermCell> &row) const;
     void emit_move(int col, int row);
     void emit_attr(uint8_t attr);
     void emit_char(uint16_t ch);
