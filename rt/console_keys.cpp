@@ -76,6 +76,7 @@ int con_pump_input() {
         ctrl_handler_installed = true;
     }
     con_terminal();
+    term_mode_enter_raw();
     events.clear();
     if (!term_keyboard_read(now_ms(), events)) input_ended = true;
     for (const TermKeyEvent &e : events) con_key_event(e);

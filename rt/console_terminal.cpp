@@ -42,8 +42,10 @@ void place_start_cursor(const TermProbe &probe) {
 void start() {
     started = true;
     terminal.output_terminal = term_output_is_terminal();
-    bool raw = term_mode_enter_raw();
+    // Output elsewhere (a pipe to a pager that has the terminal, say) leaves
+    // the terminal alone until the program reads keys.
     if (!terminal.output_terminal) return;
+    bool raw = term_mode_enter_raw();
     int columns = DEFAULT_COLUMNS, rows = DEFAULT_ROWS;
     term_output_size(&columns, &rows);
     terminal.screen = TermScreen(columns, rows, term_output_is_utf8());
