@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "gfx/draw/draw_math.h"
 #include "gfx/draw/pixel_store.h"
@@ -44,9 +46,10 @@ Radii radii_for(const GfxContext *ctx, float radius, float aspect) {
     return r;
 }
 
-bool drawable_radii(Radii r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::fabs(r.x) <= ELLIPSE_MAX_RADIUS &&
-           std::fabs(r.y) <= ELLIPSE_MAX_RADIUS;
+bool finite_radii(Radii r) { return std::isfinite(r.x) && std::isfinite(r.y); }
+
+bool walkable_radii(Radii r) {
+    return std::fabs(r.x) <= ELLIPSE_MAX_RADIUS && std::fabs(r.y) <= ELLIPSE_MAX_RADIUS;
 }
 
 // ---- Full figure --------------------------------------------------------
@@ -161,6 +164,37 @@ void draw_full_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radi
         mark_rows_dirty(ctx, static_cast<int>(first), static_cast<int>(last));
 }
 
+// True when the view, with two pixels to spare for the walk's rounding,
+// lies inside the figure; the figure is convex, so its corners tell. A
+// centre held at the device limit may lie anywhere beyond it: no answer.
+bool view_inside_figure(const ViewBounds &view, DevicePoint centre, Radii r) {
+    constexpr int64_t SPARE = 2;
+    if (std::abs(centre.x) >= DEVICE_COORD_LIMIT || std::abs(centre.y) >= DEVICE_COORD_LIMIT) return false;
+    const double rx = std::fabs(r.x), ry = std::fabs(r.y);
+    for (int64_t x : {view.left - SPARE, view.right - 1 + SPARE}) {
+        for (int64_t y : {view.top - SPARE, view.bottom - 1 + SPARE}) {
+            const double dx = static_cast<double>(x - centre.x) / rx;
+            const double dy = static_cast<double>(y - centre.y) / ry;
+            if (!(dx * dx + dy * dy < 1)) return false;
+        }
+    }
+    return true;
+}
+
+// A figure too large for the walk. Where it covers the view, filled it
+// paints every row of the view and outlined it shows nothing; one whose
+// edge crosses the view is not drawn.
+void draw_oversized_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, bool filled) {
+    const ViewBounds view = ViewBounds::of(ctx);
+    if (!filled || view.empty() || !view_inside_figure(view, centre, r)) return;
+    ScreenLock lock;
+    with_pixel_store(ctx, colour, [&](auto store) {
+        FigureSpans<decltype(store)> spans(ctx, store, true, centre.y);
+        for (int64_t y = view.top; y < view.bottom; ++y) spans.line(y, view.left, view.right - 1);
+    });
+    mark_rows_dirty(ctx, static_cast<int>(view.top), static_cast<int>(view.bottom - 1));
+}
+
 // ---- Arcs -------------------------------------------------------------
 
 float add_turn(float angle) { return static_cast<float>(angle + TWO_PI); }
@@ -249,13 +283,14 @@ extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_
     resolve_relative(ctx, flags & COORD_MASK, &x, &y, nullptr, nullptr);
     const DevicePoint centre = to_device(ctx, x, y);
     const Radii r = radii_for(ctx, radius, aspect);
-    if (!drawable_radii(r)) return;
+    if (!finite_radii(r)) return;
 
     if (start == 0 && bits_of(end) == FULL_TURN_BITS) {
-        draw_full_figure(ctx, c, centre, r, fill != 0);
+        if (walkable_radii(r)) draw_full_figure(ctx, c, centre, r, fill != 0);
+        else draw_oversized_figure(ctx, c, centre, r, fill != 0);
         return;
     }
-    if (!std::isfinite(start) || !std::isfinite(end)) return;
+    if (!walkable_radii(r) || !std::isfinite(start) || !std::isfinite(end)) return;
     if (start < 0) {
         start = -start;
         draw_pie_edge(image, x, y, start, r, colour, flags);

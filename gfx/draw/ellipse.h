@@ -13,8 +13,11 @@ struct ArcOffset {
 };
 ArcOffset arc_point(float angle, float rx, float ry);
 
-// Radii beyond this many pixels draw nothing: the figure's 64-bit error terms
-// grow with the cube of the radius, and no view comes near this size.
-inline constexpr float ELLIPSE_MAX_RADIUS = 262144.0f;
+// The largest radius the row walk and the angle stepping handle. The walk's
+// 64-bit error terms reach twice the cube of the radius, 2^61 here, a
+// quarter of their range; an arc's angle step, 1 / (1.5 r), stays above a
+// float's resolution at angles below 8. A full figure beyond it is drawn
+// only when it covers the whole view; an arc beyond it draws nothing.
+inline constexpr float ELLIPSE_MAX_RADIUS = 1048576.0f;
 
 }  // namespace vq

@@ -175,6 +175,49 @@ TEST_F(Ellipses, ArcPointRoundsHalfAwayFromZero) {
     }
 }
 
+// Radii far beyond any view: drawn as far as they show. Mode 13 is
+// 320 x 200; the walk covers radii up to its limit, and a larger filled
+// figure that covers the view paints all of it.
+TEST_F(Ellipses, HugeRadiiDrawWhatShows) {
+    use_mode(13);
+    constexpr int ALL = 320 * 200, UNCOUNTED = -1;
+    const Pixel none{-1, -1};
+    struct Case {
+        const char *what;
+        float x, y, radius;
+        int fill;
+        int pixels;
+        Pixel drawn, not_drawn;
+    };
+    const Case cases[] = {
+        {"filled 300000 at the centre", 160, 100, 300000, 1, ALL, none, none},
+        {"filled at the walk's limit", 160, 100, ELLIPSE_MAX_RADIUS, 1, ALL, none, none},
+        {"filled beyond the walk's limit", 160, 100, 3e6f, 1, ALL, none, none},
+        {"filled 1e30", 160, 100, 1e30f, 1, ALL, none, none},
+        {"outlined 300000 at the centre", 160, 100, 300000, 0, 0, none, none},
+        {"outlined 3e6 at the centre", 160, 100, 3e6f, 0, 0, none, none},
+        // The right edge of a circle centred far to the left is column 100.
+        {"filled 300000, edge in view", -299900, 100, 300000, 1, UNCOUNTED, {99, 100}, {101, 100}},
+        {"outlined 300000, edge in view", -299900, 100, 300000, 0, UNCOUNTED, {100, 100}, {99, 100}},
+        // A centre beyond the device range cannot place the figure.
+        {"centre held at the device limit", 1e30f, 100, 5e29f, 1, 0, none, none},
+    };
+    for (const Case &c : cases) {
+        fill_page(0);
+        gfx_ellipse(nullptr, c.x, c.y, c.radius, 9, 0, 0, FULL, c.fill, COORD_POINT_ABS);
+        const PixelSet got = drawn();
+        if (c.pixels != UNCOUNTED) {
+            EXPECT_EQ(static_cast<int>(got.size()), c.pixels) << c.what;
+        }
+        if (c.drawn != none) {
+            EXPECT_TRUE(got.count(c.drawn)) << c.what;
+        }
+        if (c.not_drawn != none) {
+            EXPECT_FALSE(got.count(c.not_drawn)) << c.what;
+        }
+    }
+}
+
 TEST_F(Ellipses, ClippedToTheViewWithDirtyRowsInsideIt) {
     set_view_absolute(100, 100, 199, 149);
     for (int fill : {0, 1}) {
