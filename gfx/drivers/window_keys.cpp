@@ -1,6 +1,7 @@
 // The keyboard payload of the window procedure. Extended keys are posted
 // from the key message; characters from the character message that follows
-// it for the same key, so each key press is posted once.
+// it for the same key, unless the key message posted an extended code
+// already, so each key press is posted once.
 #include <initializer_list>
 
 #include "gfx/console/codepage.h"
@@ -53,6 +54,22 @@ int event_kind(uint32_t message, const KeyMessage &key) {
     return key.was_down ? EV_KEY_REPEAT : EV_KEY_DOWN;
 }
 
+void note_press(bool posted_extended, int scan) {
+    WindowLayer &layer = window_layer();
+    layer.press_posted = posted_extended ? 1 : 0;
+    layer.press_scan = scan;
+}
+
+// The character message of a press that posted an extended code (Ctrl+Tab
+// is 0x94FF, and the platform still makes a Tab of it).
+bool character_already_posted(int32_t lparam) {
+    WindowLayer &layer = window_layer();
+    int scan = static_cast<int>((static_cast<uint32_t>(lparam) >> 16) & 0xFF);
+    bool posted = layer.press_posted && layer.press_scan == scan;
+    layer.press_posted = 0;
+    return posted;
+}
+
 }  // namespace
 
 int modifiers_from_keyboard_state(const uint8_t state[256]) {
@@ -68,7 +85,9 @@ int modifiers_from_keyboard_state(const uint8_t state[256]) {
 MessageReply window_key_message(uint32_t message, uint32_t wparam, int32_t lparam, EventRecord &event) {
     KeyMessage key = decode_key_message(wparam, lparam);
     int code = key_code_of(key);
-    if (message != WM_KEYUP && code > 255) post_repeated(code, key.repeat);
+    bool press = message != WM_KEYUP;
+    if (press) note_press(code > 255, key.scan);
+    if (press && code > 255) post_repeated(code, key.repeat);
     // Consumed whole, so that F10 and Alt never open a window menu and
     // Alt+F4 arrives as the close key instead of closing the window.
     if (key.vk == VK_F10 || key.vk == VK_MENU || code == VQ_KEY_CLOSE) return reply_with(0);
@@ -79,7 +98,7 @@ MessageReply window_key_message(uint32_t message, uint32_t wparam, int32_t lpara
 }
 
 MessageReply window_char_message(uint32_t wparam, int32_t lparam) {
-    if (wparam > 255) return DEFAULT_PROCESSING;
+    if (wparam > 255 || character_already_posted(lparam)) return DEFAULT_PROCESSING;
     int repeat = static_cast<int>(static_cast<uint32_t>(lparam) & 0xFFFF);
     post_repeated(latin1_to_cp437(static_cast<uint8_t>(wparam)), repeat);
     return DEFAULT_PROCESSING;

@@ -36,6 +36,10 @@ struct WindowLayer {
     void (*paint)();                    // show the whole picture again
     void (*thread_main)(WindowStartSignal *started);
     int32_t clip_enabled;               // the pointer is to be confined to the client area
+    // The last key press posted an extended code: the character message the
+    // platform makes of that press (same scan code) is not posted again.
+    int32_t press_posted;
+    int32_t press_scan;
 };
 
 // Kept beside the layer record; not cleared by a back end's init.

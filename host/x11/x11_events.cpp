@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 #include "host/x11/x11_keyboard.h"
 
@@ -18,24 +22,69 @@ void set_key_state(X11InputState &input, int virtual_key, int scan, bool extende
     if (virtual_key == VK_MENU) input.key_state[extended ? VK_RMENU : VK_LMENU] = v;
 }
 
-// The modifier keys as the event saw them: the state mask tells what was
-// held before this event, which also covers keys pressed before the window
-// had the focus.
-void apply_modifier_mask(X11InputState &input, unsigned mask) {
-    auto mark = [&input](int generic, bool held) {
-        if (held) input.key_state[generic] |= 0x80;
-        else input.key_state[generic] &= 0x7F;
-    };
-    mark(VK_SHIFT, mask & ShiftMask);
-    mark(VK_CONTROL, mask & ControlMask);
-    mark(VK_MENU, mask & Mod1Mask);
+struct ModifierKeys {
+    int generic, left, right;
+};
+constexpr ModifierKeys SHIFT_KEYS{VK_SHIFT, VK_LSHIFT, VK_RSHIFT};
+constexpr ModifierKeys CTRL_KEYS{VK_CONTROL, VK_LCONTROL, VK_RCONTROL};
+constexpr ModifierKeys ALT_KEYS{VK_MENU, VK_LMENU, VK_RMENU};
+
+// The modifier bits the Alt keys set: Mod1, and the AltGr key's own bit on
+// layouts where the right Alt key is AltGr.
+unsigned alt_mask(X11Window &w, X11InputState &input) {
+    if (input.alt_mask == 0) {
+        input.alt_mask = Mod1Mask;
+        if (w.display && !w.lost) input.alt_mask |= XkbKeysymToModifiers(w.display, XK_ISO_Level3_Shift);
+    }
+    return input.alt_mask;
 }
 
-int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessage *out) {
+// A released modifier clears every entry of its keys, so that a release the
+// window never saw (it went to a window destroyed meanwhile) cannot leave
+// one side held. A held modifier that no entry shows was pressed before the
+// window had the focus; it counts as the generic key.
+void sync_modifier(X11InputState &input, ModifierKeys keys, bool held) {
+    uint8_t *state = input.key_state;
+    if (!held) {
+        state[keys.generic] = state[keys.left] = state[keys.right] = 0;
+    } else if (!((state[keys.generic] | state[keys.left] | state[keys.right]) & 0x80)) {
+        state[keys.generic] = 0x80;
+    }
+}
+
+// The modifier keys as the event saw them: the state mask tells what was
+// held before this event.
+void apply_modifier_mask(X11Window &w, X11InputState &input, unsigned mask) {
+    sync_modifier(input, SHIFT_KEYS, mask & ShiftMask);
+    sync_modifier(input, CTRL_KEYS, mask & ControlMask);
+    sync_modifier(input, ALT_KEYS, mask & alt_mask(w, input));
+}
+
+// The modifier entries as the server's keymap has them now; keys released
+// while another window (or none) had the focus are seen released.
+void sync_modifiers_from_keymap(X11Window &w, X11InputState &input) {
+    if (!w.display || w.lost) return;
+    uint8_t keymap[256];
+    x11_keyboard_state(w.display, keymap);
+    for (ModifierKeys keys : {SHIFT_KEYS, CTRL_KEYS, ALT_KEYS}) {
+        for (int vk : {keys.generic, keys.left, keys.right}) input.key_state[vk] = keymap[vk];
+    }
+}
+
+// The character a key event makes with the modifiers it saw; a release
+// reports its own key's, not that of the last key pressed.
+int key_event_char(XKeyEvent &key, int virtual_key) {
+    // The delete key yields DEL in X but no character on a PC keyboard.
+    return virtual_key == VK_DELETE ? 0 : x11_event_char(&key);
+}
+
+int translate_key(X11Window &w, X11InputState &input, XKeyEvent &key, bool press, WindowMessage *out) {
     int virtual_key = x11_virtual_key(&key);
     X11ScanCode scan = x11_scan_code(key.keycode);
     if (virtual_key == 0 && scan.code == 0) return 0;
-    apply_modifier_mask(input, key.state);
+    apply_modifier_mask(w, input, key.state);
+    int ch = key_event_char(key, virtual_key);
+    input.current_char = ch;
     bool alt = (key.state & Mod1Mask) != 0;
     bool was_down = input.key_held[key.keycode & 0xFF];
     // Alt itself and F10 are system keys, as are keys pressed with Alt.
@@ -47,10 +96,6 @@ int translate_key(X11InputState &input, XKeyEvent &key, bool press, WindowMessag
         set_key_state(input, virtual_key, scan.code, scan.extended, true);
         out[n++] = {system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint32_t>(virtual_key),
                     key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
-        int ch = x11_event_char(&key);
-        // The delete key yields DEL in X but no character on a PC keyboard.
-        if (virtual_key == VK_DELETE) ch = 0;
-        input.current_char = ch;
         if (ch != 0) {
             out[n++] = {alt ? WM_SYSCHAR : WM_CHAR, static_cast<uint32_t>(ch),
                         key_lparam(1, scan.code, scan.extended, alt, was_down, false)};
@@ -123,21 +168,38 @@ int translate_button(X11Window &w, X11InputState &input, XButtonEvent &b, bool p
 
 }  // namespace
 
+void x11_next_event(Display *display, XEvent &event) {
+    XNextEvent(display, &event);
+    while (event.type == MotionNotify && XEventsQueued(display, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+        XNextEvent(display, &event);
+    }
+}
+
 int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
                         WindowMessage out[X11_MAX_MESSAGES]) {
+    input.pointer_event = false;
     switch (event.type) {
     case KeyPress:
-        return translate_key(input, event.xkey, true, out);
+        return translate_key(w, input, event.xkey, true, out);
     case KeyRelease:
-        return translate_key(input, event.xkey, false, out);
+        return translate_key(w, input, event.xkey, false, out);
     case ButtonPress:
         return translate_button(w, input, event.xbutton, true, out);
     case ButtonRelease:
         return translate_button(w, input, event.xbutton, false, out);
     case MotionNotify:
+        input.pointer_event = true;
+        input.pointer_root_x = event.xmotion.x_root;
+        input.pointer_root_y = event.xmotion.y_root;
         out[0] = {WM_MOUSEMOVE, 0, point_lparam(event.xmotion.x - w.offset_x, event.xmotion.y - w.offset_y)};
         return 1;
     case EnterNotify:
+        input.pointer_event = true;
+        input.pointer_root_x = event.xcrossing.x_root;
+        input.pointer_root_y = event.xcrossing.y_root;
         // Entering is seen by the procedure through its pointer check on a move.
         out[0] = {WM_MOUSEMOVE, 0, point_lparam(event.xcrossing.x - w.offset_x, event.xcrossing.y - w.offset_y)};
         return 1;
@@ -152,6 +214,10 @@ int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
         if (event.type == FocusOut) {
             std::memset(input.key_held, 0, sizeof input.key_held);
             std::memset(input.key_state, 0, sizeof input.key_state);
+        } else {
+            // A window made anew (the full-screen switch) gets no FocusOut
+            // for its predecessor, so what is held is asked here.
+            sync_modifiers_from_keymap(w, input);
         }
         out[0] = {WM_ACTIVATE, event.type == FocusIn ? WA_ACTIVE : WA_INACTIVE, 0};
         return 1;

@@ -16,7 +16,12 @@ struct X11InputState {
     uint8_t key_state[256] = {};    // by virtual key, bit 7 = held, at the last event
     uint32_t extra_buttons = 0;     // MK_XBUTTON1 / MK_XBUTTON2 held
     bool leave_requested = false;   // a leave notification is owed when the pointer goes
-    int current_char = 0;           // the character of the last key press translated
+    int current_char = 0;           // the character of the key event last translated
+    unsigned alt_mask = 0;          // the modifier bits of the Alt keys; 0 until asked
+    // The pointer's screen position as the event last translated saw it,
+    // when that was a motion or crossing event.
+    bool pointer_event = false;
+    int pointer_root_x = 0, pointer_root_y = 0;
     unsigned last_button = 0;       // for double clicks
     Time last_press_time = 0;
     int last_press_x = 0, last_press_y = 0;
@@ -24,6 +29,12 @@ struct X11InputState {
 
 inline constexpr int X11_MAX_MESSAGES = 2;
 inline constexpr unsigned DOUBLE_CLICK_MS = 500;
+
+// Takes the next event. Pointer motion queued in a row is taken as one, its
+// last: one move message then carries the final position, and the motion
+// is measured from the previous move's position, not spread over messages
+// made of old positions.
+void x11_next_event(Display *display, XEvent &event);
 
 // Turns one event into at most X11_MAX_MESSAGES messages and returns how many.
 int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,

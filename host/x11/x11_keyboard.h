@@ -25,7 +25,8 @@ X11ScanCode x11_scan_code(unsigned keycode);
 int x11_virtual_key(XKeyEvent *event);
 
 // The Latin-1 character of a key event with its modifiers applied (Ctrl+A
-// gives 1), or 0 when it produces none.
+// gives 1), or 0 when it produces none; where X and a PC keyboard differ
+// (Shift+Tab, Ctrl+Enter), the PC keyboard's.
 int x11_event_char(XKeyEvent *event);
 
 // Fills state[256] by virtual key (bit 7 = held) from the server's keymap;

@@ -42,7 +42,17 @@ void keyboard_state(uint8_t state[256]) {
 // and the held modifiers made it.
 int key_character(int, int, const uint8_t *) { return host_input.current_char; }
 
-void cursor_position(int32_t *x, int32_t *y) { x11_pointer_on_screen(host_window, x, y); }
+// While the message of a pointer event is handled, the pointer is where
+// that event found it, so that the motion of a move is measured between the
+// moves themselves and not against where the pointer has got to since.
+void cursor_position(int32_t *x, int32_t *y) {
+    if (host_input.pointer_event) {
+        *x = host_input.pointer_root_x;
+        *y = host_input.pointer_root_y;
+        return;
+    }
+    x11_pointer_on_screen(host_window, x, y);
+}
 
 void picture_origin(int32_t *x, int32_t *y) {
     *x = *y = 0;
@@ -166,10 +176,11 @@ void x11_pump_messages(WindowProcedure procedure) {
     if (!host_window.display || host_window.lost) return;
     while (XPending(host_window.display) && !host_window.lost) {
         XEvent event;
-        XNextEvent(host_window.display, &event);
+        x11_next_event(host_window.display, event);
         WindowMessage out[X11_MAX_MESSAGES];
         int n = x11_translate_event(host_window, host_input, event, out);
         for (int i = 0; i < n; ++i) deliver(procedure, out[i]);
+        host_input.pointer_event = false;
         deliver_posted(procedure);
     }
 }

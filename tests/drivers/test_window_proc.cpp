@@ -123,6 +123,14 @@ const KeyCase key_cases[] = {
      72, 0, false},
     {"a key without a scan-code row", WM_KEYDOWN, VK_CLEAR, 76, false, false, false, 1, {}, 0, {0x4CFF},
      EV_KEY_DOWN, 0, 0, false},
+    {"Shift+Tab", WM_KEYDOWN, VK_TAB, 15, false, false, false, 1, {VK_SHIFT, VK_LSHIFT}, '\t', {0x0FFF},
+     EV_KEY_DOWN, 15, 0, false},
+    {"Ctrl+Tab", WM_KEYDOWN, VK_TAB, 15, false, false, false, 1, {VK_CONTROL}, '\t', {0x94FF}, EV_KEY_DOWN, 15,
+     0, false},
+    {"Ctrl+Enter waits for its line feed", WM_KEYDOWN, VK_RETURN, 28, false, false, false, 1, {VK_CONTROL}, '\n',
+     {}, EV_KEY_DOWN, 28, '\n', false},
+    {"Ctrl+keypad Enter", WM_KEYDOWN, VK_RETURN, 28, true, false, false, 1, {VK_RCONTROL}, '\n', {}, EV_KEY_DOWN,
+     28, '\n', false},
 };
 
 // Cases are listed by their names, not their bytes.
@@ -190,6 +198,44 @@ TEST_F(WindowProc, CharacterMessagesPostCodePage437) {
     }
     EXPECT_TRUE(queued_events().empty());
     EXPECT_EQ(Host::default_calls, 5);
+}
+
+// The platform makes a character message of a press whether or not the
+// key message posted an extended code; the press is posted once.
+TEST_F(WindowProc, EachKeyPressIsPostedOnce) {
+    struct Press {
+        int vk, scan, repeat;
+        std::vector<int> held;
+        int key_char;
+        int char_scan;  // of the character message; -1: none follows
+    };
+    struct Case {
+        const char *name;
+        std::vector<Press> presses;
+        std::vector<int> posted;
+    };
+    const Case cases[] = {
+        {"Ctrl+Tab", {{VK_TAB, 15, 1, {VK_CONTROL}, '\t', 15}}, {0x94FF}},
+        {"Shift+Tab held", {{VK_TAB, 15, 2, {VK_SHIFT}, '\t', 15}}, {0x0FFF, 0x0FFF}},
+        {"Tab", {{VK_TAB, 15, 1, {}, '\t', 15}}, {'\t'}},
+        {"Ctrl+Enter", {{VK_RETURN, 28, 1, {VK_CONTROL}, '\n', 28}}, {'\n'}},
+        {"F1, then a character of another key",
+         {{VK_F1, 59, 1, {}, 0, -1}, {'A', 30, 1, {}, 'a', 30}}, {0x3BFF, 'a'}},
+        {"a character from another key after Ctrl+Tab",
+         {{VK_TAB, 15, 1, {VK_CONTROL}, '\t', 30}}, {0x94FF, '\t'}},
+    };
+    for (const Case &c : cases) {
+        for (const Press &p : c.presses) {
+            Host::reset();
+            hold(p.held);
+            Host::key_char = p.key_char;
+            send(WM_KEYDOWN, static_cast<uint32_t>(p.vk), key_lparam(p.repeat, p.scan, false, false, false, false));
+            if (p.char_scan >= 0)
+                send(WM_CHAR, static_cast<uint32_t>(p.key_char), key_lparam(p.repeat, p.char_scan, false, false, false, false));
+        }
+        EXPECT_EQ(ring_codes(), c.posted) << c.name;
+        forget_events();
+    }
 }
 
 // The character 132 reads back positive, as one byte.

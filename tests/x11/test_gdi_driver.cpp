@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -33,15 +35,25 @@ int next_key(std::chrono::milliseconds within = 1500ms) {
     return 0;
 }
 
-int events_of_kind(int kind) {
+// The queued events of one kind, oldest first.
+std::vector<EventRecord> events_of(int kind) {
     GfxState *state = gfx_state();
-    int n = 0;
+    std::vector<EventRecord> picked;
     rt_lock_acquire(state->event_lock);
     for (int i = state->event_read; i != state->event_write; i = (i + 1) % GFX_EVENT_SLOTS) {
-        if (state->events[i].kind == kind) ++n;
+        if (state->events[i].kind == kind) picked.push_back(state->events[i]);
     }
     rt_lock_release(state->event_lock);
-    return n;
+    return picked;
+}
+
+int events_of_kind(int kind) { return static_cast<int>(events_of(kind).size()); }
+
+void forget_events() {
+    GfxState *state = gfx_state();
+    rt_lock_acquire(state->event_lock);
+    state->event_read = state->event_write;
+    rt_lock_release(state->event_lock);
 }
 
 // Polls until the condition holds, for at most the time given.
@@ -94,12 +106,37 @@ TEST_F(GdiDriver, KeysArriveAsKeyCodes) {
         {"F11", 0x85FF},   {"F12", 0x86FF},      {"alt+a", 0x1EFF},   {"ctrl+a", 1},
         {"a", 'a'},        {"shift+a", 'A'},     {"Up", 0x48FF},      {"ctrl+Up", 0x8DFF},
         {"alt+Up", 0x98FF}, {"KP_Up", 0x48FF},   {"alt+F4", 0x6BFF},  {"Return", 13},
-        {"alt+7", 0x7EFF}, {"Delete", 0x53FF},
+        {"alt+7", 0x7EFF}, {"Delete", 0x53FF},   {"Tab", 9},          {"shift+Tab", 0x0FFF},
+        {"ctrl+Tab", 0x94FF}, {"ctrl+Return", 10}, {"ctrl+KP_Enter", 10}, {"KP_Enter", 13},
     };
     for (const Case &c : cases) {
         xdotool(std::string("key ") + c.keys);
         EXPECT_EQ(next_key(), c.code) << c.keys;
         EXPECT_EQ(next_key(60ms), 0) << "only one code for " << c.keys;
+    }
+}
+
+// A release reports its own key's character (scan code, character).
+TEST_F(GdiDriver, KeyReleasesCarryTheirOwnCharacter) {
+    struct Case {
+        const char *keys;
+        std::vector<std::pair<int, int>> releases;
+    };
+    const Case cases[] = {
+        {"keydown shift key b keyup shift", {{48, 'B'}, {42, 0}}},
+        {"keydown a key F1 keyup a", {{59, 0}, {30, 'a'}}},
+    };
+    for (const Case &c : cases) {
+        forget_events();
+        xdotool(c.keys);
+        std::vector<std::pair<int, int>> got;
+        EXPECT_TRUE(eventually([&] {
+            got.clear();
+            for (const EventRecord &e : events_of(EV_KEY_UP)) got.emplace_back(e.word[0], e.word[1]);
+            return got.size() >= c.releases.size();
+        }));
+        EXPECT_EQ(got, c.releases) << c.keys;
+        while (gfx_key_waiting()) gfx_key_wait();
     }
 }
 
@@ -140,6 +177,33 @@ TEST_F(GdiDriver, MouseFollowsThePointer) {
     EXPECT_TRUE(eventually([&] { return rt_get_mouse(&x, &y, &wheel, &buttons, &clip) == 1; }));
     EXPECT_EQ(x, -1);
     EXPECT_EQ(clip, -1);
+}
+
+// Sixty moves that arrive while the window thread is held up: the last
+// move event has the final position, and the motions add up to the path.
+TEST_F(GdiDriver, QueuedMovesEndAtTheFinalPosition) {
+    xdotool("mousemove --window " + id_ + " 50 200");
+    int x = -1, y = -1;
+    ASSERT_TRUE(eventually([&] { return rt_get_mouse(&x, &y, nullptr, nullptr, nullptr) == 0 && x == 50; }));
+    forget_events();
+    std::string steps;
+    for (int step = 1; step <= 60; ++step)
+        steps += " mousemove --window " + id_ + " " + std::to_string(50 + step) + " 200";
+    lock_screen_for_program();
+    xdotool(steps);
+    unlock_screen_for_program();
+    ASSERT_TRUE(eventually([&] { return rt_get_mouse(&x, &y, nullptr, nullptr, nullptr) == 0 && x == 110; }));
+    std::vector<EventRecord> moves = events_of(EV_POINTER_MOVE);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().word[0], 110);
+    EXPECT_EQ(moves.back().word[1], 200);
+    int dx = 0, dy = 0;
+    for (const EventRecord &m : moves) {
+        dx += m.word[2];
+        dy += m.word[3];
+    }
+    EXPECT_EQ(dx, 60);
+    EXPECT_EQ(dy, 0);
 }
 
 TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {
@@ -227,6 +291,25 @@ TEST_F(GdiDriver, AltEnterTogglesFullScreenAndBack) {
     EXPECT_TRUE(eventually([&] { return window_size(display_, &width, &height, &override_redirect) && width == 640; }));
     EXPECT_EQ(height, 480);
     EXPECT_FALSE(override_redirect);
+}
+
+// Alt's release is easily lost while the window is made anew; afterwards
+// plain keys must still be plain.
+TEST_F(GdiDriver, NoModifierStaysHeldAfterAltEnterBackToAWindow) {
+    int width = 0, height = 0;
+    bool override_redirect = false;
+    int screen_width = DisplayWidth(display_, DefaultScreen(display_));
+    for (int round = 0; round < 4; ++round) {
+        xdotool("key alt+Return");
+        ASSERT_TRUE(eventually([&] {
+            return window_size(display_, &width, &height, &override_redirect) && width == screen_width;
+        }));
+        xdotool("key alt+Return");
+        ASSERT_TRUE(eventually([&] { return window_size(display_, &width, &height, &override_redirect) && width == 640; }));
+        xdotool("key z");
+        EXPECT_EQ(next_key(), 'z') << "round " << round;
+        EXPECT_EQ(next_key(60ms), 0) << "round " << round;
+    }
 }
 
 TEST(GdiDriverFlags, NoToggleKeepsTheWindow) {

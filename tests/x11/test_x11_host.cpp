@@ -38,7 +38,7 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             while (XPending(window_.display)) {
                 XEvent event;
-                XNextEvent(window_.display, &event);
+                x11_next_event(window_.display, event);
                 WindowMessage out[X11_MAX_MESSAGES];
                 int n = x11_translate_event(window_, input_, event, out);
                 messages.insert(messages.end(), out, out + n);
@@ -112,6 +112,72 @@ TEST_F(X11Host, CharactersFollowKeysAndAltMakesThemSystemCharacters) {
     EXPECT_TRUE(only(send("key Delete"), WM_CHAR).empty());
 }
 
+// Where X's text differs from a PC keyboard's character for the key, the
+// PC keyboard's comes.
+TEST_F(X11Host, CharactersAreThoseOfAPcKeyboard) {
+    struct Case {
+        const char *keys;
+        uint32_t virtual_key;
+        uint32_t character;
+    };
+    const Case cases[] = {
+        {"shift+Tab", VK_TAB, '\t'},     {"Tab", VK_TAB, '\t'},
+        {"ctrl+Return", VK_RETURN, '\n'}, {"ctrl+KP_Enter", VK_RETURN, '\n'},
+        {"Return", VK_RETURN, '\r'},     {"KP_Enter", VK_RETURN, '\r'},
+    };
+    for (const Case &c : cases) {
+        std::vector<WindowMessage> messages = send(std::string("key ") + c.keys);
+        std::vector<WindowMessage> downs = only(messages, WM_KEYDOWN);
+        ASSERT_FALSE(downs.empty()) << c.keys;
+        EXPECT_EQ(downs.back().wparam, c.virtual_key) << c.keys;
+        std::vector<WindowMessage> chars = only(messages, WM_CHAR);
+        ASSERT_EQ(chars.size(), 1u) << c.keys;
+        EXPECT_EQ(chars[0].wparam, c.character) << c.keys;
+    }
+}
+
+// The key procedure asks for the character of the event it handles; a
+// release answers with its own key's character, not the last press's.
+TEST_F(X11Host, ReleasesCarryTheirOwnCharacter) {
+    send("keydown a key F1");
+    send("keyup a");
+    EXPECT_EQ(input_.current_char, 'a');
+    send("keydown shift key b");
+    EXPECT_EQ(input_.current_char, 'B');
+    send("keyup shift");
+    EXPECT_EQ(input_.current_char, 0);
+}
+
+// A modifier release the window never saw (it went to a window destroyed
+// meanwhile) must not leave any entry of that modifier held.
+TEST_F(X11Host, ModifiersFollowTheKeysActuallyHeld) {
+    const int alt_entries[] = {VK_MENU, VK_LMENU, VK_RMENU};
+    for (int vk : alt_entries) input_.key_state[vk] = 0x80;
+    input_.key_state[VK_RSHIFT] = input_.key_state[VK_LCONTROL] = 0x80;
+    std::vector<WindowMessage> messages = send("key z");
+    EXPECT_EQ(only(messages, WM_KEYDOWN).size(), 1u) << "an ordinary key, not a system key";
+    for (int vk : alt_entries) EXPECT_EQ(input_.key_state[vk], 0) << vk;
+    EXPECT_EQ(input_.key_state[VK_RSHIFT], 0);
+    EXPECT_EQ(input_.key_state[VK_LCONTROL], 0);
+
+    // On regaining the focus the keymap tells what is held: Shift, pressed
+    // meanwhile, and no Alt, whose release was lost.
+    XSetInputFocus(window_.display, None, RevertToParent, CurrentTime);
+    XSync(window_.display, False);
+    drain(100);
+    send("keydown Shift_R");
+    for (int vk : alt_entries) input_.key_state[vk] = 0x80;
+    XSetInputFocus(window_.display, window_.window, RevertToParent, CurrentTime);
+    XSync(window_.display, False);
+    std::vector<WindowMessage> activations = only(drain(200), WM_ACTIVATE);
+    ASSERT_FALSE(activations.empty());
+    EXPECT_EQ(activations.back().wparam, WA_ACTIVE);
+    EXPECT_EQ(input_.key_state[VK_RSHIFT], 0x80);
+    EXPECT_EQ(input_.key_state[VK_SHIFT], 0x80);
+    for (int vk : alt_entries) EXPECT_EQ(input_.key_state[vk], 0) << vk;
+    send("keyup Shift_R");
+}
+
 TEST_F(X11Host, CloseRequestBecomesTheCloseMessage) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -149,6 +215,23 @@ TEST_F(X11Host, PointerButtonsAndWheelsBecomeMouseMessages) {
     EXPECT_EQ(only(extra, WM_XBUTTONDOWN)[0].wparam, MK_XBUTTON1 | (1u << 16));
     ASSERT_EQ(only(extra, WM_XBUTTONUP).size(), 1u);
     EXPECT_EQ(only(extra, WM_XBUTTONUP)[0].wparam, 1u << 16);
+}
+
+// Moves queued together come as one move message with the final position,
+// and the pointer position the procedure is given is that move's.
+TEST_F(X11Host, QueuedMotionMergesIntoOneMoveWithTheFinalPosition) {
+    send("mousemove --window " + window_id_ + " 20 30");
+    std::string steps;
+    for (int x = 21; x <= 80; ++x) steps += " mousemove --window " + window_id_ + " " + std::to_string(x) + " 30";
+    ASSERT_EQ(run_with_display("xdotool" + steps), 0);
+    std::vector<WindowMessage> moves = only(drain(200), WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].lparam, point_lparam(80, 30));
+    EXPECT_TRUE(input_.pointer_event);
+    int x = 0, y = 0;
+    x11_pointer_on_screen(window_, &x, &y);
+    EXPECT_EQ(input_.pointer_root_x, x);
+    EXPECT_EQ(input_.pointer_root_y, y);
 }
 
 TEST_F(X11Host, LeaveIsReportedOnlyWhenAskedFor) {
