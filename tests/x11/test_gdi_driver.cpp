@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include "gfx/core/context.h"
@@ -204,6 +206,41 @@ TEST_F(GdiDriver, QueuedMovesEndAtTheFinalPosition) {
     }
     EXPECT_EQ(dx, 60);
     EXPECT_EQ(dy, 0);
+}
+
+// Every bell of a print rings; the server counts them for any client that
+// asks to hear of them.
+TEST_F(GdiDriver, EveryPrintedBellRings) {
+    int opcode = 0, event_base = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(display_, &opcode, &event_base, &error_base, &major, &minor));
+    ASSERT_TRUE(XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+    XSync(display_, False);
+    int rung = 0;
+    auto count_bells = [&] {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == event_base && reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify)
+                ++rung;
+        }
+    };
+    struct Case {
+        const char *text;
+        int bells;
+    };
+    const std::string forty(40, '\a');
+    const Case cases[] = {{"\a\a\a", 3}, {"one\a", 1}, {forty.c_str(), 40}};
+    for (const Case &c : cases) {
+        rung = 0;
+        gfx_print(c.text, static_cast<int32_t>(std::strlen(c.text)), 0);
+        EXPECT_TRUE(eventually([&] {
+            count_bells();
+            return rung >= c.bells;
+        })) << rung;
+        std::this_thread::sleep_for(100ms);
+        count_bells();
+        EXPECT_EQ(rung, c.bells) << c.text;
+    }
 }
 
 TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {

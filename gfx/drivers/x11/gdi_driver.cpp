@@ -5,7 +5,6 @@
 // outside it, so a slow server never holds up the program's drawing.
 #include "gfx/drivers/x11/gdi_driver.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "gfx/console/events.h"
 #include "gfx/console/key_translate.h"
 #include "gfx/console/keybuffer.h"
+#include "gfx/drivers/bell_requests.h"
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
@@ -36,9 +36,14 @@ Surface surface;
 bool loss_reported = false;
 // The bell of printed text rings in the window; the program thread only
 // asks, the window thread rings it on its connection.
-std::atomic<bool> bell_requested{false};
+BellRequests bells;
+constexpr unsigned BELLS_PER_PASS = 4;
 
-void request_bell() { bell_requested.store(true); }
+void request_bell() { bells.add(); }
+
+void ring_requested_bells() {
+    for (unsigned n = bells.take(BELLS_PER_PASS); n > 0; --n) x11_ring_bell(x11_host_window());
+}
 
 int surface_bytes_per_pixel(const X11Window &w) { return w.bits_per_pixel / 8; }
 
@@ -156,7 +161,7 @@ Band pass_under_lock(const uint8_t *keyboard) {
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
     if (keyboard) key_down_from_keyboard_state(state->key_down, keyboard);
-    if (bell_requested.exchange(false)) x11_ring_bell(x11_host_window());
+    ring_requested_bells();
     x11_pump_messages(window_proc);
     win_apply_pending_title();
     return band;
@@ -181,6 +186,7 @@ void gdi_thread(WindowStartSignal *started) {
         return;
     }
     loss_reported = false;
+    bells.forget();
     beep_set_window_bell(request_bell);
     win_signal_started(started);
     window_layer().active = 1;
