@@ -1,13 +1,21 @@
-// vqcapture: runs the demo scene headless and writes what the screen shows
-// whenever it stands still.
+// vqcapture: runs a program headless and writes what its screen shows.
 //
 //   vqcapture OUTDIR
+//   vqcapture [--fps N] [--scale N] --gif FILE [OUTDIR]
+//   vqcapture [--fps N] [--scale N] --gif FILE -- PROGRAM [ARGUMENTS...]
 //
-// The scene runs on the Null driver (VORAV=null) with a virtual clock put in
-// through host_set_clock, so its pauses cost no real time and the whole
-// scene takes seconds. Nothing in the runtime or the scene knows about the
-// capture: the tool only replaces the clock, plays the display's part of
-// clearing the dirty rows, and presses a key when the program waits for one.
+// The first two run the demo scene, the third any program linked with the
+// library. Every run goes through the library's capture: the Null driver, a
+// virtual clock (the scene's pauses cost no real time, the whole scene takes
+// seconds), and Enter pressed when the program waits for a key. Another
+// program gets the capture through the environment variable VQ_CAPTURE,
+// which its runtime reads at start-up and which this tool sets.
+//
+// --gif writes the whole run as an animation: a frame whenever the screen
+// changed and a frame interval (1/N s of virtual time, --fps, default 25)
+// has passed, each pixel N x N (--scale, default 1).
+//
+// OUTDIR receives the scene's still frames:
 //
 // A *quiet stretch* is a run of sleeps with nothing drawn in between (no
 // dirty row set since the previous sleep): the time the screen stood still.
@@ -25,18 +33,16 @@
 // the frame's index, the virtual time at which the pause began, its length,
 // and the FNV-1a 64-bit hash of the frame's RGB bytes (16 hex digits).
 //
-// The key wait polls in 50 ms slices for ever, which the clock cannot tell
-// from a long pause; a stretch of KEY_WAIT_MS is therefore taken as the key
-// wait: its line is written with the pause length "wait", and a key (Enter)
-// is posted to the key buffer as a key press would be. The scene then ends
-// normally through rt_end. A program that still sleeps after that key is
-// stopped with status 2.
+// The stretch the capture takes as the key wait is written with the pause
+// length "wait". The scene then ends normally through rt_end.
 //
 // Colours are the device palette's for paletted modes and the pixels' own
 // for 16- and 32-bit modes; lines repeated on the display (scanline repeat)
 // are repeated in the image.
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -47,10 +53,10 @@
 #include <vector>
 
 #include "demo/scene.h"
-#include "gfx/console/keybuffer.h"
 #include "gfx/core/color.h"
 #include "gfx/core/context.h"
-#include "host/clock.h"
+#include "gfx/drivers/capture.h"
+#include "gfx/drivers/gif_file.h"
 #include "vq/state.h"
 
 using namespace vq;
@@ -58,8 +64,7 @@ using namespace vq;
 namespace {
 
 constexpr int64_t FRAME_PAUSE_MS = 500;
-constexpr int64_t KEY_WAIT_MS = 60000;
-constexpr int KEY_ENTER = 13;
+constexpr int STATUS_USAGE = 64;
 
 struct PendingFrame {
     int index;
@@ -67,18 +72,15 @@ struct PendingFrame {
     uint64_t hash;
 };
 
-struct CaptureState {
+struct StillFrames {
     std::string dir;
-    int64_t now_ms = 0;
-    int64_t quiet_start_ms = 0;
-    int64_t quiet_ms = 0;
+    int64_t quiet_ms = 0;        // of the current quiet stretch so far
     bool frame_written = false;  // for the current quiet stretch
-    bool key_posted = false;
     int next_index = 0;
     PendingFrame pending{};
 };
 
-CaptureState capture;
+StillFrames capture;
 
 [[noreturn]] void fail(const char *what, const std::string &detail) {
     std::fprintf(stderr, "vqcapture: %s: %s\n", what, detail.c_str());
@@ -159,15 +161,14 @@ void write_png(const std::string &path, const Image &img) {
     if (std::fclose(f) != 0) fail("cannot write", path);
 }
 
-void write_frame() {
+void write_frame(int64_t start_ms) {
     const GfxState *gs = gfx_state();
     if (!gs || !gs->visible_buffer) return;
     const Image img = screen_image(*gs);
     char name[32];
     std::snprintf(name, sizeof name, "frame-%02d.png", capture.next_index);
     write_png(capture.dir + "/" + name, img);
-    capture.pending = {capture.next_index, capture.quiet_start_ms,
-                       fnv1a(FNV_OFFSET, img.rgb.data(), img.rgb.size())};
+    capture.pending = {capture.next_index, start_ms, fnv1a(FNV_OFFSET, img.rgb.data(), img.rgb.size())};
     capture.frame_written = true;
     ++capture.next_index;
 }
@@ -181,23 +182,6 @@ void report_frame(const char *pause) {
 
 // ---- Quiet stretches -----------------------------------------------------
 
-// Plays the display's part: reports whether anything was drawn on the
-// visible page since the last look, and clears the marks.
-bool take_dirty_rows() {
-    GfxState *gs = gfx_state();
-    if (!gs || !gs->dirty) return false;
-    const size_t n = static_cast<size_t>(gs->height) *
-                     static_cast<size_t>(gs->scanline_repeat > 0 ? gs->scanline_repeat : 1);
-    bool drawn = false;
-    lock_screen();
-    for (size_t i = 0; i < n; ++i) {
-        drawn |= gs->dirty[i] != 0;
-        gs->dirty[i] = 0;
-    }
-    unlock_screen();
-    return drawn;
-}
-
 void end_quiet_stretch() {
     if (capture.frame_written) {
         const std::string pause = std::to_string(capture.quiet_ms);
@@ -207,57 +191,150 @@ void end_quiet_stretch() {
     capture.frame_written = false;
 }
 
-void press_key() {
-    if (capture.key_posted) {
-        std::fprintf(stderr, "vqcapture: the program went on sleeping after the key\n");
-        std::fflush(stdout);
-        std::_Exit(2);
-    }
+void stills_slept(const vq::CaptureSleep &sleep) {
+    if (sleep.drawn) end_quiet_stretch();
+    capture.quiet_ms = sleep.still_ms;
+    if (!capture.frame_written && capture.quiet_ms >= FRAME_PAUSE_MS) write_frame(sleep.still_since_ms);
+}
+
+void stills_key_wait(int64_t still_since_ms, int64_t) {
+    if (!capture.frame_written) write_frame(still_since_ms);
     report_frame("wait");
     capture.frame_written = false;
-    capture.key_posted = true;
     capture.quiet_ms = 0;
-    // The key arrives as from the window thread, under the display lock.
-    lock_screen();
-    keybuffer_post(KEY_ENTER);
-    unlock_screen();
 }
-
-double virtual_seconds() { return static_cast<double>(capture.now_ms) / 1000.0; }
-
-void virtual_sleep_ms(int ms) {
-    if (take_dirty_rows()) end_quiet_stretch();
-    if (capture.quiet_ms == 0) capture.quiet_start_ms = capture.now_ms;
-    const int64_t span = ms > 0 ? ms : 0;
-    capture.now_ms += span;
-    capture.quiet_ms += span;
-    if (!capture.frame_written && capture.quiet_ms >= FRAME_PAUSE_MS) write_frame();
-    if (capture.quiet_ms >= KEY_WAIT_MS) {
-        if (!capture.frame_written) write_frame();
-        press_key();
-    }
-}
-
-const HostClock virtual_clock{virtual_seconds, virtual_sleep_ms};
 
 // A program that ends while standing still still gets its last line.
-void report_at_exit() {
+void stills_ended(int64_t) {
     if (capture.frame_written) end_quiet_stretch();
+}
+
+const vq::CaptureObserver still_frames{stills_slept, stills_key_wait, nullptr, stills_ended};
+
+// ---- Command line ------------------------------------------------------------
+
+struct Request {
+    std::string gif;
+    std::string fps = "25", scale = "1";
+    std::string dir;
+    char **program = nullptr;  // after "--"
+};
+
+[[noreturn]] void usage(const char *program, const std::string &why) {
+    if (!why.empty()) std::fprintf(stderr, "vqcapture: %s\n", why.c_str());
+    std::fprintf(stderr,
+                 "usage: %s OUTDIR\n"
+                 "       %s [--fps N] [--scale N] --gif FILE [OUTDIR]\n"
+                 "       %s [--fps N] [--scale N] --gif FILE -- PROGRAM [ARGUMENTS...]\n",
+                 program, program, program);
+    std::exit(STATUS_USAGE);
+}
+
+Request read_command_line(int argc, char **argv) {
+    const char *self = argc > 0 ? argv[0] : "vqcapture";
+    Request request;
+    bool options_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string *value = arg == "--gif" ? &request.gif : arg == "--fps" ? &request.fps
+                             : arg == "--scale" ? &request.scale : nullptr;
+        if (value) {
+            if (i + 1 >= argc) usage(self, arg + " needs a value");
+            *value = argv[++i];
+            options_given |= arg != "--gif";
+        } else if (arg == "--") {
+            if (i + 1 >= argc) usage(self, "no program after --");
+            request.program = argv + i + 1;
+            break;
+        } else if (arg.starts_with("-") || !request.dir.empty()) {
+            usage(self, "unexpected argument " + arg);
+        } else {
+            request.dir = arg;
+        }
+    }
+    if (request.gif.empty() && (options_given || request.program)) usage(self, "--fps, --scale and -- go with --gif");
+    if (request.gif.empty() && request.dir.empty()) usage(self, "");
+    if (request.program && !request.dir.empty()) usage(self, "still frames are written for the demo scene only");
+    return request;
+}
+
+vq::CaptureOptions animation_options(const Request &request) {
+    vq::CaptureOptions options;
+    if (request.gif.empty()) return options;
+    const std::string text = "fps=" + request.fps + ",scale=" + request.scale + "," + request.gif;
+    const std::string error = vq::capture_parse_options(text.c_str(), options);
+    if (!error.empty()) usage("vqcapture", error);
+    return options;
+}
+
+// ---- Another program ---------------------------------------------------------
+
+// The file is created here first, so that a path that cannot be written is
+// reported before the program runs.
+void check_writable(const std::string &path) {
+    if (!vq::gif_output_available()) fail("--gif", "GIF output is not available: built without giflib (libgif-dev)");
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "vqcapture: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+    std::fclose(f);
+}
+
+int exit_status_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+}
+
+int run_program(const vq::CaptureOptions &options, char **program) {
+    check_writable(options.gif_path);
+    const std::string value = vq::capture_options_text(options);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) fail("cannot start", std::string(program[0]) + ": " + std::strerror(errno));
+    if (child == 0) {
+        setenv(vq::CAPTURE_VARIABLE, value.c_str(), 1);
+        execvp(program[0], program);
+        std::fprintf(stderr, "vqcapture: cannot start %s: %s\n", program[0], std::strerror(errno));
+        std::_Exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int code = exit_status_of(status);
+    if (code != 0) {
+        std::fprintf(stderr, "vqcapture: %s ended with status %d\n", program[0], code);
+        return code;
+    }
+    struct stat written {};
+    if (stat(options.gif_path.c_str(), &written) != 0 || written.st_size == 0)
+        fail("no animation written", std::string(program[0]) + " does not seem to be linked with the library");
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argc > 0 ? argv[0] : "vqcapture");
-        return 64;
+    // The variable is for the programs this tool runs, not for the tool.
+    if (vq::capture_active()) {
+        std::fprintf(stderr, "vqcapture: unset %s; the tool sets it for the program it runs\n",
+                     vq::CAPTURE_VARIABLE);
+        std::_Exit(STATUS_USAGE);
     }
-    capture.dir = argv[1];
-    if (mkdir(capture.dir.c_str(), 0777) != 0 && errno != EEXIST)
-        fail("cannot create", capture.dir + ": " + std::strerror(errno));
-    setenv("VORAV", "null", 1);
-    host_set_clock(&virtual_clock);
-    std::atexit(report_at_exit);
+    const Request request = read_command_line(argc, argv);
+    const vq::CaptureOptions options = animation_options(request);
+    if (request.program) return run_program(options, request.program);
+    if (!request.dir.empty()) {
+        capture.dir = request.dir;
+        if (mkdir(capture.dir.c_str(), 0777) != 0 && errno != EEXIST)
+            fail("cannot create", capture.dir + ": " + std::strerror(errno));
+        vq::capture_observe(&still_frames);
+    }
+    const std::string error = vq::capture_start(options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "vqcapture: %s\n", error.c_str());
+        return 1;
+    }
     char *scene_argv[] = {argv[0], nullptr};
     demo_scene_run(1, scene_argv);
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "gfx/core/mode.h"
+#include "gfx/drivers/capture.h"
 #include "gfx/drivers/driver.h"
 
 namespace vq {
@@ -40,7 +41,8 @@ const GfxDriver *run_pass(const GfxDriver *const *list, const char *name, Scope 
 
 const GfxDriver *choose_driver(const GfxDriver *const *list, const char *name, const DriverRequest &request,
                                int flags) {
-    if (flags == SF_NULL_DRIVER || (name && strcasecmp(name, "null") == 0)) return &null_driver;
+    if (vq::capture_active() || flags == SF_NULL_DRIVER || (name && strcasecmp(name, "null") == 0))
+        return &null_driver;
     const GfxDriver *found = nullptr;
     if (name) {
         found = run_pass(list, name, Scope::named_only, request, flags);
