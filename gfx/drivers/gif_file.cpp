@@ -7,7 +7,9 @@
 #include <vector>
 
 #ifdef VQ_HAVE_GIF
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 #endif
 
 namespace vq {
@@ -41,10 +43,16 @@ bool gif_output_available() { return true; }
 
 std::string gif_file_create(const std::string &path) {
     file_path = path;
+    // Opened here rather than by giflib, which would make the file readable
+    // by its owner only; the umask decides, as for any file a tool writes.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return "cannot create " + path + ": " + std::strerror(errno);
     int error = 0;
-    errno = 0;
-    file = EGifOpenFileName(path.c_str(), false, &error);
-    if (!file) return "cannot create " + path + ": " + (errno ? std::strerror(errno) : GifErrorString(error));
+    file = EGifOpenFileHandle(fd, &error);
+    if (!file) {
+        close(fd);
+        return "cannot create " + path + ": " + GifErrorString(error);
+    }
     // The graphics control blocks that carry delays are a GIF89a feature.
     EGifSetGifVersion(file, true);
     return {};

@@ -43,6 +43,15 @@ void rt_str_copy_terminated(char *destination, const char *source, int32_t count
 StringDescriptor *rt_str_empty(void);
 
 /* ---- Start-up, shutdown, errors, context ------------------------------ */
+/* Recording a run: when the environment variable VQ_CAPTURE is set and not
+ * empty at start-up, the program runs on the Null driver and a virtual
+ * clock (sleeps take no real time) and its screen is written as an animated
+ * GIF: VQ_CAPTURE="[fps=N,][scale=N,]FILE" (fps 1-50, default 25; scale
+ * 1-16, default 1). Enter is pressed when the program has waited for a key
+ * for a minute of virtual time. The variable is removed from the
+ * environment once read. A value that cannot be used, or a file that cannot
+ * be written, ends the program at once with a message and status 1. Unset,
+ * nothing changes. `vqcapture --gif FILE -- PROGRAM ARGS` sets it. */
 void rt_start(void);    /* runs once before main(); nested calls only count */
 void rt_finish(void);   /* the finaliser registered by the first rt_start */
 void rt_init(int argc, char **argv, int compat_level);
@@ -183,6 +192,9 @@ void gfx_line(void *image, float x1, float y1, float x2, float y2, uint32_t colo
               int box, int style, uint32_t flags);
 void gfx_ellipse(void *image, float x, float y, float radius, uint32_t colour, float aspect,
                  float start, float end, int fill, uint32_t flags);
+/* With start 0, this end angle (one step above the float nearest 2 pi)
+ * asks for the full circle or ellipse, which `fill` can fill. */
+#define VQ_FULL_TURN 6.283186f
 
 /* A caller's glyph-combining routine for caller-supplied fonts. */
 typedef void (*GfxCombineFn)(const uint8_t *source, uint8_t *destination, int width, int height,

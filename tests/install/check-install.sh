@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds a program outside the
 # tree twice: through pkg-config and through the CMake package; checks that
-# the archive exports nothing but the C API and namespace vq.
+# the archive exports nothing but the C API and namespace vq. Then builds
+# the README's first program, taken from the README, with the README's
+# command, and runs it headless under the capture (GIF_BUILT 1), or checks
+# that the capture says it is not available (GIF_BUILT 0).
 set -euo pipefail
 build_dir=$1
 source_dir=$2
+gif_built=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -41,4 +45,28 @@ if [[ -n $strays ]]; then
   echo "libvq.a exports names outside the C API and namespace vq:" >&2
   echo "$strays" >&2
   exit 1
+fi
+# The section of the README, its first C++ block and its c++ command.
+readme_section() {
+  awk '/^## Using the library from your own program/ { on = 1; next } /^## / { on = 0 } on' "$source_dir/README.md"
+}
+mkdir "$work/hello"
+cd "$work/hello"
+readme_section | awk '/^```cpp$/ && !done { on = 1; next } /^```$/ && on { on = 0; done = 1 } on' >hello.cpp
+build_command=$(readme_section | grep -m1 '^c++ hello.cpp' || true)
+if [[ ! -s hello.cpp || -z $build_command ]]; then
+  echo "check-install: the README has no first program or no command to build it" >&2
+  exit 1
+fi
+eval "$build_command"
+if [[ $gif_built == 1 ]]; then
+  env -u DISPLAY VQ_CAPTURE="$work/hello/hello.gif" ./hello
+  [[ $(head -c 6 hello.gif) == GIF89a ]] || { echo "check-install: hello.gif is no GIF" >&2; exit 1; }
+else
+  status=0
+  env -u DISPLAY VQ_CAPTURE="$work/hello/hello.gif" ./hello 2>error.txt || status=$?
+  [[ $status == 1 ]] && grep -q "not available" error.txt || {
+    echo "check-install: without giflib the capture must say it is not available" >&2
+    exit 1
+  }
 fi
