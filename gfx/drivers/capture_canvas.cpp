@@ -40,16 +40,27 @@ void set_palette(const GfxState &gs, Canvas &canvas) {
                             level_value(i & 3, BLUE_LEVELS);
 }
 
-uint8_t colour_number(const GfxState &gs, const uint8_t *row, int x, uint8_t mask) {
-    if (gs.bytes_per_pixel == 1) return row[x] & mask;
+uint32_t direct_pixel(const GfxState &gs, const uint8_t *row, int x) {
     if (gs.bytes_per_pixel == 2) {
         uint16_t v;
         std::memcpy(&v, row + 2 * x, 2);
-        return direct_colour_number(expand_rgb565(v));
+        return expand_rgb565(v);
     }
     uint32_t v;
     std::memcpy(&v, row + 4 * x, 4);
-    return direct_colour_number(v);
+    return v;
+}
+
+// One framebuffer row as colour numbers, each repeated `scale` times.
+void colour_numbers(const GfxState &gs, const uint8_t *row, uint8_t mask, int scale, uint8_t *out) {
+    if (gs.bytes_per_pixel == 1 && scale == 1) {
+        for (int x = 0; x < gs.width; ++x) out[x] = row[x] & mask;
+        return;
+    }
+    for (int x = 0; x < gs.width; ++x) {
+        const uint8_t n = gs.bytes_per_pixel == 1 ? row[x] & mask : direct_colour_number(direct_pixel(gs, row, x));
+        std::memset(out + static_cast<size_t>(x) * scale, n, static_cast<size_t>(scale));
+    }
 }
 
 }  // namespace
@@ -71,8 +82,7 @@ void canvas_from_screen(const GfxState &gs, int scale, Canvas &canvas) {
     std::vector<uint8_t> line(static_cast<size_t>(screen_width));
     for (int y = 0; y < gs.height && y * rows_per_line < canvas.height; ++y) {
         const uint8_t *row = gs.visible_buffer + static_cast<size_t>(y) * static_cast<size_t>(gs.pitch);
-        for (int x = 0; x < gs.width; ++x)
-            std::fill_n(line.begin() + x * scale, scale, colour_number(gs, row, x, mask));
+        colour_numbers(gs, row, mask, scale, line.data());
         const int last = std::min((y + 1) * rows_per_line, canvas.height);
         for (int d = y * rows_per_line; d < last; ++d)
             std::memcpy(canvas.pixels.data() + static_cast<size_t>(d) * width, line.data(), copied);

@@ -21,9 +21,15 @@ int gif_map_bits(int bits) { return bits < 8 ? bits + 1 : 8; }
 namespace {
 
 GifFileType *file = nullptr;
-std::string file_path;
 
-std::string failure(int error) { return "cannot write " + file_path + ": " + GifErrorString(error); }
+// The file can be created from a static initialiser (the capture's start-up),
+// before a global string of this file would be constructed.
+std::string &path_in_use() {
+    static std::string path;
+    return path;
+}
+
+std::string failure(int error) { return "cannot write " + path_in_use() + ": " + GifErrorString(error); }
 
 // Not a power of two cannot happen: the count is 1 << gif_map_bits.
 ColorMapObject *make_map(const std::array<uint32_t, 256> &palette, int bits) {
@@ -42,7 +48,7 @@ ColorMapObject *make_map(const std::array<uint32_t, 256> &palette, int bits) {
 bool gif_output_available() { return true; }
 
 std::string gif_file_create(const std::string &path) {
-    file_path = path;
+    path_in_use() = path;
     // Opened here rather than by giflib, which would make the file readable
     // by its owner only; the umask decides, as for any file a tool writes.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -97,7 +103,7 @@ std::string gif_file_close() {
 
 void gif_file_discard() {
     gif_file_close();
-    std::remove(file_path.c_str());
+    std::remove(path_in_use().c_str());
 }
 
 #else

@@ -30,14 +30,49 @@ struct DecodedFrame {
     int delay_cs;
     int transparent;
     bool own_palette;
-    Rgb composed;  // the whole screen as shown while this frame stands
+    std::vector<uint8_t> raster;    // width * height colour numbers
+    std::vector<uint32_t> colours;  // the frame's own or the file's
 };
+
+using Box = std::array<int, 4>;  // left, top, width, height
+
+// Shows the frame on `screen` as a viewer does; returns the bounding box of
+// the pixels it changed.
+Box show(const DecodedFrame &f, Rgb &screen) {
+    int left = screen.width, top = screen.height, right = -1, bottom = -1;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const int index = f.raster[static_cast<size_t>(y) * f.width + x];
+            if (index == f.transparent) continue;
+            uint32_t &pixel = screen.pixels[static_cast<size_t>(f.top + y) * screen.width + f.left + x];
+            if (pixel == f.colours.at(index)) continue;
+            pixel = f.colours.at(index);
+            left = std::min(left, f.left + x);
+            right = std::max(right, f.left + x);
+            top = std::min(top, f.top + y);
+            bottom = std::max(bottom, f.top + y);
+        }
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
 
 struct Animation {
     int width = 0, height = 0;
     std::vector<uint32_t> file_palette;
     bool loops = false;
     std::vector<DecodedFrame> frames;
+    Rgb black() const { return {std::vector<uint32_t>(static_cast<size_t>(width) * height, 0), width, height}; }
+    // The screens while the given frames stand (indices in increasing order).
+    std::vector<Rgb> screens_at(const std::vector<size_t> &indices) const {
+        std::vector<Rgb> out;
+        Rgb screen = black();
+        size_t shown = 0;
+        for (size_t index : indices) {
+            for (; shown <= index; ++shown) show(frames.at(shown), screen);
+            out.push_back(screen);
+        }
+        return out;
+    }
     int total_cs() const {
         int sum = 0;
         for (const DecodedFrame &f : frames) sum += f.delay_cs;
@@ -75,7 +110,6 @@ std::optional<Animation> decode_gif(const std::string &path) {
     a.height = gif->SHeight;
     a.file_palette = colours_of(gif->SColorMap);
     a.loops = has_loop_extension(gif->ExtensionBlocks, gif->ExtensionBlockCount);
-    Rgb screen{std::vector<uint32_t>(static_cast<size_t>(a.width) * a.height, 0), a.width, a.height};
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage &image = gif->SavedImages[i];
         a.loops |= has_loop_extension(image.ExtensionBlocks, image.ExtensionBlockCount);
@@ -83,15 +117,10 @@ std::optional<Animation> decode_gif(const std::string &path) {
         control.TransparentColor = NO_TRANSPARENT_COLOR;
         DGifSavedExtensionToGCB(gif, i, &control);
         const GifImageDesc &d = image.ImageDesc;
-        const std::vector<uint32_t> colours = d.ColorMap ? colours_of(d.ColorMap) : a.file_palette;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x) {
-                const int index = image.RasterBits[y * d.Width + x];
-                if (index == control.TransparentColor) continue;
-                screen.pixels[static_cast<size_t>(d.Top + y) * a.width + d.Left + x] = colours.at(index);
-            }
         a.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime, control.TransparentColor,
-                            d.ColorMap != nullptr, screen});
+                            d.ColorMap != nullptr,
+                            std::vector<uint8_t>(image.RasterBits, image.RasterBits + d.Width * d.Height),
+                            d.ColorMap ? colours_of(d.ColorMap) : a.file_palette});
     }
     DGifCloseFile(gif, &error);
     return a;
@@ -138,21 +167,6 @@ std::string fresh_dir(const std::string &name) {
     return dir;
 }
 
-// The bounding box of the pixels that differ, as left, top, width, height.
-std::array<int, 4> difference_box(const Rgb &a, const Rgb &b) {
-    int left = a.width, top = a.height, right = -1, bottom = -1;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.pixels[static_cast<size_t>(y) * a.width + x] != b.pixels[static_cast<size_t>(y) * a.width + x]) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0) return {0, 0, 0, 0};
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
 // ---- The demo scene ----------------------------------------------------------
 
 struct StillLine {
@@ -183,14 +197,14 @@ protected:
         }
     }
 
-    // The composed frame a viewer sees at `ms` from the start.
-    static const Rgb &shown_at(long long ms) {
-        long long start = 0;
-        for (const DecodedFrame &f : gif->frames) {
-            start += f.delay_cs * 10;
-            if (ms < start) return f.composed;
+    // The frame a viewer sees at `ms` from the start.
+    static size_t shown_at(long long ms) {
+        long long end = 0;
+        for (size_t i = 0; i < gif->frames.size(); ++i) {
+            end += gif->frames[i].delay_cs * 10;
+            if (ms < end) return i;
         }
-        return gif->frames.back().composed;
+        return gif->frames.size() - 1;
     }
 };
 
@@ -210,15 +224,18 @@ TEST_F(SceneAnimation, DecodesAtTheScreenSizeAndEndsOnItsLastFrame) {
 TEST_F(SceneAnimation, ShowsEveryStillFrameDuringItsPause) {
     ASSERT_TRUE(gif.has_value());
     ASSERT_EQ(stills.size(), 9u);
+    std::vector<size_t> indices;
+    for (const StillLine &still : stills)
+        indices.push_back(still.pause == "wait" ? gif->frames.size() - 1
+                                                : shown_at(still.time_ms + std::stoll(still.pause) / 2));
+    ASSERT_EQ(indices.back(), gif->frames.size() - 1);
+    const std::vector<Rgb> screens = gif->screens_at(indices);
     for (size_t i = 0; i < stills.size(); ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "/stills/frame-%02d.png", static_cast<int>(i));
         const std::optional<Rgb> still = read_png(dir + name);
         ASSERT_TRUE(still.has_value()) << name;
-        const bool wait = stills[i].pause == "wait";
-        const Rgb &shown = wait ? gif->frames.back().composed
-                                : shown_at(stills[i].time_ms + std::stoll(stills[i].pause) / 2);
-        EXPECT_TRUE(shown == *still) << "still frame " << i;
+        EXPECT_TRUE(screens[i] == *still) << "still frame " << i;
     }
 }
 
@@ -233,17 +250,17 @@ TEST_F(SceneAnimation, DelaysAddUpToTheScenesTime) {
         ASSERT_GE(gif->frames[i].delay_cs, 4) << "frame " << i << " is shorter than a frame interval at 25 fps";
 }
 
-// Every frame after the first covers exactly the pixels that changed.
+// Every frame after the first covers exactly the pixels that changed: no
+// more (its rectangle is as small as they allow) and never none.
 TEST_F(SceneAnimation, FramesHoldOnlyTheChangedRectangle) {
     ASSERT_TRUE(gif.has_value());
     const DecodedFrame &first = gif->frames.front();
-    const std::array<int, 4> whole{0, 0, 640, 480};
-    EXPECT_EQ((std::array<int, 4>{first.left, first.top, first.width, first.height}), whole);
+    EXPECT_EQ((Box{first.left, first.top, first.width, first.height}), (Box{0, 0, 640, 480}));
+    Rgb screen = gif->black();
+    show(first, screen);
     for (size_t i = 1; i < gif->frames.size(); ++i) {
         const DecodedFrame &f = gif->frames[i];
-        ASSERT_EQ(difference_box(gif->frames[i - 1].composed, f.composed),
-                  (std::array<int, 4>{f.left, f.top, f.width, f.height}))
-            << "frame " << i;
+        ASSERT_EQ(show(f, screen), (Box{f.left, f.top, f.width, f.height})) << "frame " << i;
         ASSERT_FALSE(f.own_palette) << "the scene never changes its palette; frame " << i;
     }
 }
@@ -266,8 +283,7 @@ TEST(ProgramAnimation, AProgramThatNeverDrawsGivesOneFrame) {
     const std::optional<Animation> gif = animation_of("blank", "", BLANK_PROGRAM_PATH);
     ASSERT_TRUE(gif.has_value());
     ASSERT_EQ(gif->frames.size(), 1u);
-    const Rgb black{std::vector<uint32_t>(640 * 480, 0), 640, 480};
-    EXPECT_TRUE(gif->frames[0].composed == black);
+    EXPECT_TRUE(gif->screens_at({0})[0] == gif->black());
 }
 
 // At 10 frames a second (one every 100 ms) and scale 2, the program's
@@ -284,7 +300,7 @@ TEST(ProgramAnimation, FramesFollowTheVirtualTimeRateAndScale) {
     EXPECT_EQ(gif->height, 400);
     ASSERT_EQ(gif->frames.size(), 4u);
     struct Expected {
-        std::array<int, 4> rect;
+        Box rect;
         int delay_cs;
         bool own_palette;
     };
@@ -296,20 +312,21 @@ TEST(ProgramAnimation, FramesFollowTheVirtualTimeRateAndScale) {
     };
     for (size_t i = 0; i < 4; ++i) {
         const DecodedFrame &f = gif->frames[i];
-        EXPECT_EQ((std::array<int, 4>{f.left, f.top, f.width, f.height}), expected[i].rect) << "frame " << i;
+        EXPECT_EQ((Box{f.left, f.top, f.width, f.height}), expected[i].rect) << "frame " << i;
         EXPECT_EQ(f.delay_cs, expected[i].delay_cs) << "frame " << i;
         EXPECT_EQ(f.own_palette, expected[i].own_palette) << "frame " << i;
     }
     // The box covers 10 x 10 pixels, 20 x 20 on the picture.
-    const Rgb &first = gif->frames[0].composed;
+    const std::vector<Rgb> screens = gif->screens_at({0, 2});
+    const Rgb &first = screens[0];
     const uint32_t box = first.pixels[20 * 640 + 20];
     EXPECT_EQ(first.pixels[39 * 640 + 39], box);
     EXPECT_NE(first.pixels[40 * 640 + 40], box);
     EXPECT_EQ(box, gif->file_palette[40]) << "colour 40 of the device palette";
     // The point in colour 200 turns red with the palette; nothing else changes.
-    const Rgb &before = gif->frames[2].composed, &after = gif->frames[3].composed;
-    EXPECT_EQ(after.pixels[100 * 640 + 201], 0xFF0000u);
-    EXPECT_EQ(difference_box(before, after), (std::array<int, 4>{200, 100, 2, 2}));
+    Rgb screen = screens[1];
+    EXPECT_EQ(show(gif->frames[3], screen), (Box{200, 100, 2, 2}));
+    EXPECT_EQ(screen.pixels[100 * 640 + 201], 0xFF0000u);
 }
 
 TEST(ProgramAnimation, AnUnwritablePathIsAClearErrorWithStatusOne) {
