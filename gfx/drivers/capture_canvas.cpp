@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/core/context.h"
+#include "gfx/core/color.h"
 
 namespace vq {
 
