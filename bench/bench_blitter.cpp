@@ -14,10 +14,34 @@ namespace {
 
 using namespace blit_rows;
 
-constexpr BlitFamily FAMILIES[] = {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2};
+constexpr BlitFamily FAMILIES[] = {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2, BlitFamily::avx512};
 
 const char *family_name(BlitFamily f) {
-    return f == BlitFamily::plain ? "plain" : f == BlitFamily::sse2 ? "sse2" : "avx2";
+    switch (f) {
+    case BlitFamily::plain: return "plain";
+    case BlitFamily::sse2: return "sse2";
+    case BlitFamily::avx2: return "avx2";
+    case BlitFamily::avx512: return "avx512";
+    }
+    return "?";
+}
+
+// The member a family has of its own for the conversion, in one form.
+const Blitter *own_member(const Conversion &c, BlitFamily family, BlitAlternative form) {
+    Screen screen(c);
+    blitter_limit_family(family);
+    blitter_set_alternative(form);
+    const Blitter *b = choose_blitter(screen.state, screen.expansion.data(), c.depth, 0);
+    blitter_limit_family(blitter_widest_supported());
+    blitter_set_alternative(BlitAlternative::measure);
+    return b && b->family == family ? b : nullptr;
+}
+
+// A family's member in either of its forms, where it has two.
+void run_form(benchmark::State &st, Conversion c, const BlitFamily *family, BlitAlternative form) {
+    blitter_set_alternative(form);
+    run_blitter(st, c, family);
+    blitter_set_alternative(BlitAlternative::measure);
 }
 
 }  // namespace
@@ -27,9 +51,15 @@ int main(int argc, char **argv) {
         const std::string base = c.name;
         benchmark::RegisterBenchmark((base + "/memcpy_output_bytes").c_str(), run_memcpy, output_bytes(c));
         benchmark::RegisterBenchmark((base + "/chosen").c_str(), run_blitter, c, nullptr);
-        for (const BlitFamily &f : FAMILIES)
-            if (blitter_widest_supported() >= f)
-                benchmark::RegisterBenchmark((base + "/" + family_name(f)).c_str(), run_blitter, c, &f);
+        for (const BlitFamily &f : FAMILIES) {
+            if (blitter_widest_supported() < f) continue;
+            const Blitter *first = own_member(c, f, BlitAlternative::first);
+            const Blitter *second = own_member(c, f, BlitAlternative::second);
+            const std::string name = base + "/" + family_name(f);
+            if (first) benchmark::RegisterBenchmark(name.c_str(), run_form, c, &f, BlitAlternative::first);
+            if (second != first)
+                benchmark::RegisterBenchmark((name + "_second_form").c_str(), run_form, c, &f, BlitAlternative::second);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <vector>
 
 #include "gfx/drivers/blitter_members.h"
 
@@ -10,7 +12,11 @@ namespace vq {
 
 namespace {
 
-std::atomic<BlitFamily> family_limit{BlitFamily::avx2};
+std::atomic<BlitFamily> family_limit{BlitFamily::avx512};
+std::atomic<BlitAlternative> alternative_way{BlitAlternative::measure};
+
+const BlitterSet *const family_sets[] = {&plain_blitters, &sse2_blitters, &avx2_blitters, &avx512_blitters};
+constexpr int FAMILIES = sizeof family_sets / sizeof family_sets[0];
 
 int source_class(int depth) {
     switch (depth) {
@@ -36,23 +42,85 @@ int surface_slot(int depth) {
 // four-pixel groups, each surface row with its own dirty flag (no line
 // repetition), and only when the pixel routines of the mode went wide too.
 // Anything else goes to the plain family.
-const BlitterSet &family_for(const GfxState &state) {
+BlitFamily family_for(const GfxState &state) {
     const bool simd_allowed = (state.flags & GS_HAS_MMX) != 0 && state.scanline_repeat == 1 &&
                               state.width % 4 == 0;
-    if (!simd_allowed) return plain_blitters;
-    const BlitFamily widest = std::min(blitter_widest_supported(), family_limit.load());
-    switch (widest) {
-    case BlitFamily::avx2: return avx2_blitters;
-    case BlitFamily::sse2: return sse2_blitters;
-    case BlitFamily::plain: break;
+    if (!simd_allowed) return BlitFamily::plain;
+    return std::min(blitter_widest_supported(), family_limit.load());
+}
+
+// A slot's member in `family`, or in the widest narrower family that has one.
+template <typename Slot>
+const Blitter *widest_member(BlitFamily family, Slot slot, int *found_in = nullptr) {
+    for (int f = int(family); f >= 0; --f) {
+        if (const Blitter *b = slot(*family_sets[f])) {
+            if (found_in) *found_in = f;
+            return b;
+        }
     }
-    return plain_blitters;
+    return nullptr;
+}
+
+// Times both forms on the same synthetic rows, a few runs each, interleaved
+// so that a change of load hits both alike; the shorter best run wins.
+bool second_form_is_faster(const Blitter &first, const Blitter &second, int source, int surface_depth) {
+    constexpr int WIDTH = 640, HEIGHT = 8, RUNS = 5;
+    constexpr int bytes_per_surface_pixel[BLIT_SURFACE_DEPTHS] = {1, 2, 2, 3, 4};
+    const int surface_bytes = bytes_per_surface_pixel[surface_depth];
+    const int source_bytes = source == BLIT_SOURCE_INDEXED ? 1 : source == BLIT_SOURCE_16 ? 2 : 4;
+    std::vector<uint8_t> pixels(size_t(WIDTH) * HEIGHT * source_bytes), dirty(HEIGHT, 1);
+    std::vector<uint8_t> surface(size_t(WIDTH) * HEIGHT * surface_bytes);
+    std::vector<uint32_t> palette(256), expansion(BLIT_EXPANSION_ENTRIES);
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (uint8_t &b : pixels) b = static_cast<uint8_t>(next() >> 24);
+    for (uint32_t &c : palette) c = next() >> 8;
+    fill_expansion_table(expansion.data(), 0);
+    GfxState state{};
+    state.width = WIDTH;
+    state.height = HEIGHT;
+    state.pitch = WIDTH * source_bytes;
+    state.scanline_repeat = 1;
+    state.visible_buffer = pixels.data();
+    state.device_palette = palette.data();
+    state.dirty = dirty.data();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration best[2] = {Clock::duration::max(), Clock::duration::max()};
+    for (int run = 0; run < RUNS; ++run) {
+        for (int form = 0; form < 2; ++form) {
+            const Clock::time_point start = Clock::now();
+            blit_dirty_rows(form ? second : first, state, expansion.data(), surface.data(), WIDTH * surface_bytes);
+            best[form] = std::min(best[form], Clock::now() - start);
+        }
+    }
+    return best[1] < best[0];
+}
+
+// Per family and slot: 0 not yet measured, 1 the first form, 2 the second.
+std::atomic<uint8_t> measured_form[FAMILIES][BLIT_SOURCE_CLASSES][BLIT_SURFACE_DEPTHS][2];
+
+const Blitter *one_of_two_forms(int family, int source, int surface, int order) {
+    const BlitterSet &set = *family_sets[family];
+    const Blitter *first = set.member[source][surface][order], *second = set.alternative[source][surface][order];
+    if (!second) return first;
+    switch (alternative_way.load()) {
+    case BlitAlternative::first: return first;
+    case BlitAlternative::second: return second;
+    case BlitAlternative::measure: break;
+    }
+    std::atomic<uint8_t> &known = measured_form[family][source][surface][order];
+    if (known.load() == 0) known.store(second_form_is_faster(*first, *second, source, surface) ? 2 : 1);
+    return known.load() == 2 ? second : first;
 }
 
 }  // namespace
 
 BlitFamily blitter_widest_supported() {
 #if defined(__x86_64__) || defined(__i386__)
+    // Byte permutes over two registers (VBMI) are what the AVX-512 members are for.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"))
+        return BlitFamily::avx512;
     if (__builtin_cpu_supports("avx2")) return BlitFamily::avx2;
     if (__builtin_cpu_supports("sse2")) return BlitFamily::sse2;
 #endif
@@ -62,8 +130,10 @@ BlitFamily blitter_widest_supported() {
 void blitter_limit_family(BlitFamily widest) { family_limit.store(widest); }
 
 void blitter_force_plain(bool plain) {
-    blitter_limit_family(plain ? BlitFamily::plain : BlitFamily::avx2);
+    blitter_limit_family(plain ? BlitFamily::plain : BlitFamily::avx512);
 }
+
+void blitter_set_alternative(BlitAlternative way) { alternative_way.store(way); }
 
 void fill_expansion_table(uint32_t *table, int red_low) {
     for (uint32_t i = 0; i < 256; ++i) {
@@ -83,7 +153,11 @@ const Blitter *choose_blitter(const GfxState &state, uint32_t *expansion_table,
     const int source = source_class(state.depth);
     const int surface = surface_slot(destination_depth);
     if (source < 0 || surface < 0) return nullptr;
-    const Blitter *chosen = family_for(state).member[source][surface][red_low ? 1 : 0];
+    const int order = red_low ? 1 : 0;
+    int family = 0;
+    const Blitter *chosen = widest_member(
+        family_for(state), [&](const BlitterSet &set) { return set.member[source][surface][order]; }, &family);
+    if (chosen) chosen = one_of_two_forms(family, source, surface, order);
     // A member that reads the table cannot run without one.
     if (chosen && chosen->reads_expansion_table && !expansion_table) return nullptr;
     return chosen;
@@ -92,7 +166,7 @@ const Blitter *choose_blitter(const GfxState &state, uint32_t *expansion_table,
 const Blitter *choose_color_keyed_blitter(const GfxState &state) {
     // Reading 32-bit pixels from a narrower framebuffer would run past its rows.
     if (source_class(state.depth) != BLIT_SOURCE_32) return nullptr;
-    return family_for(state).color_keyed;
+    return widest_member(family_for(state), [](const BlitterSet &set) { return set.color_keyed; });
 }
 
 void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
@@ -105,14 +179,18 @@ void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
     if (blitter.convert_colour && !state.device_palette) return;
 
     uint32_t lookup[256];
+    BlitLookupPlanes planes;
     bool lookup_ready = false;
-    const BlitRowContext row{state.width, state.pitch, lookup, expansion_table};
+    const BlitRowContext row{state.width, state.pitch, lookup, expansion_table, &planes};
     const int repeat = state.scanline_repeat;
     for (int y = 0; y < state.height; ++y) {
         if (!state.dirty[y]) continue;
         // The palette is converted once per run, and only when a row needs it.
         if (blitter.convert_colour && !lookup_ready) {
-            for (int i = 0; i < 256; ++i) lookup[i] = blitter.convert_colour(state.device_palette[i]);
+            for (int i = 0; i < 256; ++i) {
+                lookup[i] = blitter.convert_colour(state.device_palette[i]);
+                for (int k = 0; k < BLIT_LOOKUP_PLANES; ++k) planes.bytes[k][i] = static_cast<uint8_t>(lookup[i] >> 8 * k);
+            }
             lookup_ready = true;
         }
         const uint8_t *source = state.visible_buffer + ptrdiff_t(y) * state.pitch;

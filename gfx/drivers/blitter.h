@@ -9,7 +9,9 @@
 //     b->run(surface_row_0, surface_pitch);
 //
 // Every member exists in a plain family and in wider SIMD families (SSE2,
-// AVX2) that produce the same bytes; the choice is made once, by table.
+// AVX2, AVX-512) that produce the same bytes; the choice is made once, by
+// table. A family lists only the members it does better than the next
+// narrower one, which serves the rest.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,15 @@
 
 namespace vq {
 
-enum class BlitFamily : uint8_t { plain, sse2, avx2 };
+enum class BlitFamily : uint8_t { plain, sse2, avx2, avx512 };
+
+// Indexed sources: the 256 colours of `lookup` split into byte planes, byte k
+// of colour i at [k * 256 + i], for members that look colours up with byte
+// shuffles.
+inline constexpr int BLIT_LOOKUP_PLANES = 4;
+struct BlitLookupPlanes {
+    alignas(64) uint8_t bytes[BLIT_LOOKUP_PLANES][256];
+};
 
 // Everything one row conversion reads besides the two rows.
 struct BlitRowContext {
@@ -27,6 +37,7 @@ struct BlitRowContext {
     int source_pitch;           // bytes per framebuffer row; the straight copy copies this many
     const uint32_t *lookup;     // indexed sources: 256 colours already in the surface format
     const uint32_t *expansion;  // 16-bit sources: the 512-entry expansion table
+    const BlitLookupPlanes *planes;  // indexed sources: `lookup` by bytes
 };
 
 // Converts one framebuffer row into one surface row. Neither row need be aligned.
@@ -82,6 +93,14 @@ void fill_expansion_table(uint32_t *table, int red_low);
 // Caps the widest family choose_blitter may pick (default: the widest the
 // processor runs). Tests and benchmarks use it to compare the families.
 void blitter_limit_family(BlitFamily widest);
+
+// Some members have a second form in the same family that does the same
+// work another way (palette lookups by gather or by plain loads), and which
+// one is faster depends on the processor, not on its features. By default
+// both are timed on a short run the first time the member is chosen and the
+// faster one is kept for the process; tests and benchmarks can pin either.
+enum class BlitAlternative : uint8_t { measure, first, second };
+void blitter_set_alternative(BlitAlternative way);
 // Shorthand for the common case: plain only (true) or back to automatic.
 void blitter_force_plain(bool plain);
 // The widest family this processor can run.

@@ -2,6 +2,10 @@
 // a time, with byte shuffles for the 24-bit surfaces and gathers for palette
 // lookups. Chosen only for widths in multiples of four without row
 // repetition, on processors that report AVX2.
+//
+// Indexed to 32 bits has two forms: gathers, and plain loads, whichever the
+// processor runs faster. Both take a run of 32 attributes below 16 (the
+// 16-colour modes) through byte shuffles instead, at the speed of a copy.
 #include <immintrin.h>
 
 #include "gfx/drivers/blitter_members.h"
@@ -148,8 +152,46 @@ void group_indexed_to_24(uint8_t *d, const uint8_t *s, const BlitRowContext &row
     store_24x32<keep_three_bytes>(d, lookup8(s, row.lookup), lookup8(s + 8, row.lookup), lookup8(s + 16, row.lookup),
                 lookup8(s + 24, row.lookup));
 }
+
+// Thirty-two attributes below 16: each byte plane of colours 0-15 is looked
+// up with one in-lane byte shuffle, and the planes are interleaved into
+// 32-bit pixels. The interleaves work within 128-bit halves, so the
+// attributes are first put in dword order 0 2 4 6 | 1 3 5 7: interleave v
+// (0-3) then holds pixels 8v to 8v + 7 in order.
+inline void store_16_colours(uint8_t *d, Vec index, const BlitRowContext &row) {
+    index = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const auto plane = [&](int k) {
+        return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(load128(row.planes->bytes[k])), index);
+    };
+    const Vec b0 = plane(0), b1 = plane(1), b2 = plane(2), b3 = plane(3);
+    const Vec low01 = _mm256_unpacklo_epi8(b0, b1), high01 = _mm256_unpackhi_epi8(b0, b1);
+    const Vec low23 = _mm256_unpacklo_epi8(b2, b3), high23 = _mm256_unpackhi_epi8(b2, b3);
+    store(d, _mm256_unpacklo_epi16(low01, low23));
+    store(d + 32, _mm256_unpackhi_epi16(low01, low23));
+    store(d + 64, _mm256_unpacklo_epi16(high01, high23));
+    store(d + 96, _mm256_unpackhi_epi16(high01, high23));
+}
+
+void lookup32_by_gathers(uint8_t *d, const uint8_t *s, const BlitRowContext &row) {
+    for (int k = 0; k < 4; ++k) store(d + 32 * k, lookup8(s + 8 * k, row.lookup));
+}
+// Two colours per 64-bit store.
+void lookup32_by_loads(uint8_t *d, const uint8_t *s, const BlitRowContext &row) {
+    const uint32_t *lookup = row.lookup;
+#pragma GCC unroll 16
+    for (int i = 0; i < 32; i += 2) {
+        const uint64_t pair = lookup[s[i]] | uint64_t(lookup[s[i + 1]]) << 32;
+        std::memcpy(d + 4 * i, &pair, 8);
+    }
+}
+
+template <BlitGroupFn AnyColours>
 void group_indexed_to_32(uint8_t *d, const uint8_t *s, const BlitRowContext &row) {
-    store(d, lookup8(s, row.lookup));
+    const Vec index = load(s);
+    if (_mm256_testz_si256(index, _mm256_set1_epi8(static_cast<char>(0xF0))))
+        store_16_colours(d, index, row);
+    else
+        AnyColours(d, s, row);
 }
 
 constexpr Blitter avx2(const char *name, BlitRowFn convert_row,
@@ -163,8 +205,10 @@ const Blitter indexed_to_16_bl = avx2("indexed>16 blue-low avx2", grouped_row<16
 const Blitter indexed_to_16_rl = avx2("indexed>16 red-low avx2", grouped_row<16, uint8_t, 2, group_indexed_to_16, px8_lookup>, blit_colour_to_16_red_low);
 const Blitter indexed_to_24_bl = avx2("indexed>24 blue-low avx2", grouped_row<32, uint8_t, 3, group_indexed_to_24, px8_lookup>, blit_colour_to_32_blue_low);
 const Blitter indexed_to_24_rl = avx2("indexed>24 red-low avx2", grouped_row<32, uint8_t, 3, group_indexed_to_24, px8_lookup>, blit_colour_to_32_red_low);
-const Blitter indexed_to_32_bl = avx2("indexed>32 blue-low avx2", grouped_row<8, uint8_t, 4, group_indexed_to_32, px8_lookup>, blit_colour_to_32_blue_low);
-const Blitter indexed_to_32_rl = avx2("indexed>32 red-low avx2", grouped_row<8, uint8_t, 4, group_indexed_to_32, px8_lookup>, blit_colour_to_32_red_low);
+const Blitter indexed_to_32_bl = avx2("indexed>32 blue-low avx2 gathers", grouped_row<32, uint8_t, 4, group_indexed_to_32<lookup32_by_gathers>, px8_lookup>, blit_colour_to_32_blue_low);
+const Blitter indexed_to_32_rl = avx2("indexed>32 red-low avx2 gathers", grouped_row<32, uint8_t, 4, group_indexed_to_32<lookup32_by_gathers>, px8_lookup>, blit_colour_to_32_red_low);
+const Blitter indexed_to_32_by_loads_bl = avx2("indexed>32 blue-low avx2 loads", grouped_row<32, uint8_t, 4, group_indexed_to_32<lookup32_by_loads>, px8_lookup>, blit_colour_to_32_blue_low);
+const Blitter indexed_to_32_by_loads_rl = avx2("indexed>32 red-low avx2 loads", grouped_row<32, uint8_t, 4, group_indexed_to_32<lookup32_by_loads>, px8_lookup>, blit_colour_to_32_red_low);
 
 const Blitter px16_to_15_bl = avx2("16>15 blue-low avx2", grouped_row<16, uint16_t, 2, group16_to_16<v16_to_15_blue_low>, px16_to_15_blue_low>);
 const Blitter px16_to_15_rl = avx2("16>15 red-low avx2", grouped_row<16, uint16_t, 2, group16_to_16<v16_to_15_red_low>, px16_to_15_red_low>);
@@ -211,6 +255,15 @@ const BlitterSet avx2_blitters = {
         },
     },
     &color_keyed,
+    {
+        {
+            {nullptr, nullptr},
+            {nullptr, nullptr},
+            {nullptr, nullptr},
+            {nullptr, nullptr},
+            {&indexed_to_32_by_loads_bl, &indexed_to_32_by_loads_rl},
+        },
+    },
 };
 
 }  // namespace vq

@@ -32,7 +32,9 @@ struct Framebuffer {
     std::vector<uint32_t> palette;
     std::vector<uint8_t> dirty;
 
-    Framebuffer(int depth, int width, int height, int repeat, uint32_t seed) {
+    // colours 16: attributes of a 16-colour mode, except for a few planted
+    // at and above 16 that must not take the 16-colour path.
+    Framebuffer(int depth, int width, int height, int repeat, uint32_t seed, int colours = 256) {
         std::mt19937 rng(seed);
         state.depth = depth;
         state.width = width;
@@ -42,7 +44,7 @@ struct Framebuffer {
         state.scanline_repeat = repeat;
         state.flags = GS_HAS_MMX;
         pixels.resize(size_t(state.pitch) * height);
-        for (auto &b : pixels) b = static_cast<uint8_t>(rng());
+        for (auto &b : pixels) b = static_cast<uint8_t>(rng() % colours);
         palette.resize(256);
         for (auto &c : palette) c = rng() & 0xFFFFFF;
         dirty.assign(size_t(height) * repeat, 0);
@@ -52,6 +54,25 @@ struct Framebuffer {
         state.visible_buffer = pixels.data();
         state.device_palette = palette.data();
         state.dirty = dirty.data();
+        if (colours == 16 && depth <= 8) plant_high_attributes();
+    }
+
+    // Row 0 keeps pure 16-colour runs; row 2 has one attribute just above
+    // 15 in its first run of 32 and 64, a top-bit one later and the
+    // highest in the last pixel; row 3 has 16 in its last pixel only.
+    void plant_high_attributes() {
+        const auto at = [&](int y, int x) -> uint8_t & { return pixels[size_t(y) * state.pitch + x]; };
+        const int w = state.width;
+        if (state.height > 2) {
+            at(2, std::min(5, w - 1)) = 16;
+            at(2, std::min(100, w - 1)) = 0x80;
+            at(2, w - 1) = 0xFF;
+            dirty[2] = 1;
+        }
+        if (state.height > 3) {
+            at(3, w - 1) = 16;
+            dirty[3] = 1;
+        }
     }
 };
 
@@ -112,8 +133,16 @@ Expected expected_pixel(const Framebuffer &fb, const uint8_t *pixel, int depth, 
     return {{uint8_t(low), uint8_t(c.g), uint8_t(high)}, 3};
 }
 
+constexpr BlitFamily ALL_FAMILIES[] = {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2, BlitFamily::avx512};
+
 const char *family_name(BlitFamily f) {
-    return f == BlitFamily::plain ? "plain" : f == BlitFamily::sse2 ? "sse2" : "avx2";
+    switch (f) {
+    case BlitFamily::plain: return "plain";
+    case BlitFamily::sse2: return "sse2";
+    case BlitFamily::avx2: return "avx2";
+    case BlitFamily::avx512: return "avx512";
+    }
+    return "?";
 }
 
 bool is_straight_copy(int source_depth, int depth, int red_low) {
@@ -139,11 +168,16 @@ std::vector<Conversion> all_conversions() {
 
 class BlitterTest : public ::testing::Test {
 protected:
-    void TearDown() override { blitter_limit_family(BlitFamily::avx2); }
+    void TearDown() override {
+        blitter_limit_family(blitter_widest_supported());
+        blitter_set_alternative(BlitAlternative::measure);
+    }
     std::vector<uint32_t> expansion = std::vector<uint32_t>(BLIT_EXPANSION_ENTRIES);
 
-    const Blitter *choose(const Framebuffer &fb, int depth, int red_low, BlitFamily family) {
+    const Blitter *choose(const Framebuffer &fb, int depth, int red_low, BlitFamily family,
+                          BlitAlternative form = BlitAlternative::first) {
         blitter_limit_family(family);
+        blitter_set_alternative(form);
         return choose_blitter(fb.state, expansion.data(), depth, red_low);
     }
     Surface blit(const Blitter &b, const Framebuffer &fb, int depth) {
@@ -158,26 +192,43 @@ struct MemberCase {
     int width;
     int repeat;
     BlitFamily family;
+    int colours;
 };
 
-class BlitterMemberTest : public BlitterTest, public ::testing::WithParamInterface<MemberCase> {};
+class BlitterMemberTest : public BlitterTest, public ::testing::WithParamInterface<MemberCase> {
+protected:
+    void expect_like_reference(const MemberCase &c, const Framebuffer &fb, const Blitter &member);
+};
 
 // Every dirty framebuffer row lands, converted, in its `repeat` surface rows;
 // clean rows and the padding after each row keep their old bytes; a SIMD
-// member writes exactly what the plain one writes.
+// member, in each of its forms, writes exactly what the plain one writes.
 TEST_P(BlitterMemberTest, ConvertsDirtyRowsLikeTheReference) {
     const MemberCase &c = GetParam();
     skip_unless_supported(c.family);
-    const auto [source_depth, depth, red_low] = c.conversion;
-    Framebuffer fb(source_depth, c.width, 9, c.repeat, 1234u + source_depth * 7 + depth);
+    const Framebuffer fb(c.conversion.source_depth, c.width, 9, c.repeat,
+                         1234u + c.conversion.source_depth * 7 + c.conversion.depth, c.colours);
+    const Blitter *first = choose(fb, c.conversion.depth, c.conversion.red_low, c.family, BlitAlternative::first);
+    const Blitter *second = choose(fb, c.conversion.depth, c.conversion.red_low, c.family, BlitAlternative::second);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    expect_like_reference(c, fb, *first);
+    if (second != first) {
+        EXPECT_EQ(second->family, first->family) << second->name;
+        expect_like_reference(c, fb, *second);
+    }
+}
 
-    const Blitter *b = choose(fb, depth, red_low, c.family);
-    ASSERT_NE(b, nullptr);
+void BlitterMemberTest::expect_like_reference(const MemberCase &c, const Framebuffer &fb, const Blitter &member) {
+    const Blitter *b = &member;
+    const auto [source_depth, depth, red_low] = c.conversion;
+    // A wide family serves what it has no member for from a narrower one,
+    // down to the SSE2 one, which has them all.
     const bool simd_shape = c.width % 4 == 0 && c.repeat == 1;
-    const BlitFamily expected_family = is_straight_copy(source_depth, depth, red_low) || !simd_shape
-                                           ? BlitFamily::plain
-                                           : c.family;
-    EXPECT_EQ(b->family, expected_family) << b->name;
+    if (is_straight_copy(source_depth, depth, red_low) || !simd_shape || c.family == BlitFamily::plain)
+        EXPECT_EQ(b->family, BlitFamily::plain) << b->name;
+    else
+        EXPECT_TRUE(b->family >= BlitFamily::sse2 && b->family <= c.family) << b->name;
     const Surface s = blit(*b, fb, depth);
 
     const int bpp = surface_bytes(depth);
@@ -214,8 +265,9 @@ std::vector<MemberCase> member_cases() {
         // 636 leaves a remainder after every SIMD group size.
         for (int width : {640, 641, 636})
             for (int repeat : {1, 2})
-                for (BlitFamily f : {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2})
-                    cases.push_back({c, width, repeat, f});
+                for (BlitFamily f : ALL_FAMILIES)
+                    for (int colours : {256, 16})
+                        if (colours == 256 || c.source_depth == 8) cases.push_back({c, width, repeat, f, colours});
     return cases;
 }
 
@@ -224,14 +276,15 @@ std::string member_case_name(const ::testing::TestParamInfo<MemberCase> &info) {
     const auto depth_name = [](int d) { return d == 8 ? std::string("indexed") : std::to_string(d); };
     return depth_name(c.conversion.source_depth) + "_to_" + std::to_string(c.conversion.depth) +
            (c.conversion.red_low ? "_red_low" : "_blue_low") + "_w" + std::to_string(c.width) +
-           "_repeat" + std::to_string(c.repeat) + "_" + family_name(c.family);
+           "_repeat" + std::to_string(c.repeat) + "_" + family_name(c.family) +
+           (c.colours == 16 ? "_16_colours" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMembers, BlitterMemberTest, ::testing::ValuesIn(member_cases()),
                          member_case_name);
 
 TEST_F(BlitterTest, PassWithoutDirtyRowsWritesNothing) {
-    for (BlitFamily f : {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2}) {
+    for (BlitFamily f : ALL_FAMILIES) {
         if (blitter_widest_supported() < f) continue;
         for (const Conversion &c : all_conversions()) {
             Framebuffer fb(c.source_depth, 640, 4, 1, 99);
@@ -252,7 +305,7 @@ TEST_F(BlitterTest, RepeatedRowsFollowTheirFramebufferRowsDirtyFlag) {
     fb.dirty[5] = 1;
     // Flags of the second half of the array belong to no framebuffer row.
     fb.dirty[200 + 10] = 1;
-    const Blitter *b = choose(fb, 32, 0, BlitFamily::avx2);
+    const Blitter *b = choose(fb, 32, 0, BlitFamily::avx512);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->family, BlitFamily::plain);
     const Surface s = blit(*b, fb, 32);
@@ -271,6 +324,25 @@ TEST_F(BlitterTest, RepeatedRowsFollowTheirFramebufferRowsDirtyFlag) {
     }
 }
 
+// Palette lookups by gathers or by plain loads: the default times both once
+// and keeps the faster for every later choice.
+TEST_F(BlitterTest, MemberWithTwoFormsIsMeasuredOnceAndKept) {
+    skip_unless_supported(BlitFamily::avx2);
+    const Framebuffer fb(8, 640, 2, 1, 8);
+    for (int red_low : {0, 1}) {
+        const Blitter *first = choose(fb, 32, red_low, BlitFamily::avx2, BlitAlternative::first);
+        const Blitter *second = choose(fb, 32, red_low, BlitFamily::avx2, BlitAlternative::second);
+        ASSERT_NE(first, second);
+        const Blitter *measured = choose(fb, 32, red_low, BlitFamily::avx2, BlitAlternative::measure);
+        EXPECT_TRUE(measured == first || measured == second) << measured->name;
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(choose(fb, 32, red_low, BlitFamily::avx2, BlitAlternative::measure), measured);
+    }
+    // A member with one form is never timed.
+    EXPECT_EQ(choose(fb, 16, 0, BlitFamily::avx2, BlitAlternative::second),
+              choose(fb, 16, 0, BlitFamily::avx2, BlitAlternative::first));
+}
+
 TEST_F(BlitterTest, ChoosesByDepthsAndRejectsUnsupportedPairs) {
     struct Choice {
         int source_depth, depth;
@@ -286,7 +358,7 @@ TEST_F(BlitterTest, ChoosesByDepthsAndRejectsUnsupportedPairs) {
     for (const Choice &c : choices) {
         Framebuffer fb(c.source_depth, 640, 2, 1, 3);
         for (int red_low : {0, 1})
-            EXPECT_EQ(choose(fb, c.depth, red_low, BlitFamily::avx2) != nullptr, c.supported)
+            EXPECT_EQ(choose(fb, c.depth, red_low, BlitFamily::avx512) != nullptr, c.supported)
                 << c.source_depth << " -> " << c.depth << " red_low " << red_low;
     }
 }
@@ -297,7 +369,7 @@ TEST_F(BlitterTest, NarrowIndexedAnd15And24BitFramebuffersUseTheirClassesMembers
     for (const auto &a : aliases) {
         Framebuffer fb(a[0], 640, 2, 1, 5), same(a[1], 640, 2, 1, 5);
         for (int depth : {15, 16, 24, 32})
-            EXPECT_EQ(choose(fb, depth, 1, BlitFamily::avx2), choose(same, depth, 1, BlitFamily::avx2))
+            EXPECT_EQ(choose(fb, depth, 1, BlitFamily::avx512), choose(same, depth, 1, BlitFamily::avx512))
                 << a[0] << " -> " << depth;
     }
 }
@@ -356,7 +428,7 @@ TEST_F(BlitterTest, KnownPixelValues) {
         {16, 0xF81F, 15, 0, 0x7C1F},
         {16, 0xF800, 16, 1, 0x001F},
     };
-    for (BlitFamily f : {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2}) {
+    for (BlitFamily f : ALL_FAMILIES) {
         if (blitter_widest_supported() < f) continue;
         for (const Known &k : known) {
             Framebuffer fb(k.source_depth, 8, 1, 1, 1);
@@ -402,14 +474,15 @@ TEST_F(BlitterTest, ChoosingRefillsTheTableForTheRequestedOrder) {
 }
 
 TEST_F(BlitterTest, ColorKeyedCopyClearsTheTopByteOnly) {
-    for (BlitFamily f : {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2}) {
+    for (BlitFamily f : ALL_FAMILIES) {
         if (blitter_widest_supported() < f) continue;
         for (int width : {640, 641}) {
             Framebuffer fb(32, width, 5, 1, 21);
             blitter_limit_family(f);
             const Blitter *b = choose_color_keyed_blitter(fb.state);
             ASSERT_NE(b, nullptr);
-            EXPECT_EQ(b->family, width % 4 ? BlitFamily::plain : f);
+            // The AVX-512 family keeps the AVX2 colour-keyed copy.
+            EXPECT_EQ(b->family, width % 4 ? BlitFamily::plain : std::min(f, BlitFamily::avx2));
             const Surface s = blit(*b, fb, 32);
             for (int y = 0; y < 5; ++y) {
                 const uint8_t *in = fb.pixels.data() + size_t(y) * fb.state.pitch;

@@ -37,7 +37,7 @@ TEST_F(CurrentModeBlitter, ConvertsTheVisiblePageWithTheTableInTheScratchBuffer)
     const Blitter *b = get_blitter(32, 1);
     ASSERT_NE(b, nullptr);
     // Mode set-up's pixel-routine choice is what lets the SIMD family in.
-    EXPECT_EQ(b->family, blitter_widest_supported()) << b->name;
+    EXPECT_NE(b->family, BlitFamily::plain) << b->name;
     uint32_t entry;
     std::memcpy(&entry, gfx_blit_scratch() + 4 * 0x1F, 4);
     EXPECT_EQ(entry, 0xF80000u) << "low-byte entry of pure blue, red-low order";
