@@ -126,6 +126,7 @@ void win_exit() {
     WindowLayer &layer = window_layer();
     if (running_flag().load() == 0) return;
     running_flag().store(0);
+    x11_wake();
     release_program_hold();
     if (window_thread.joinable()) window_thread.join();
     if (layer.window_exit) layer.window_exit();
@@ -138,7 +139,12 @@ void win_exit() {
 }
 
 void win_lock() { display_lock.lock(); }
-void win_unlock() { display_lock.unlock(); }
+// A rest of the window thread ends with the program's drawing: whatever it
+// drew is shown as soon as it lets go of the display.
+void win_unlock() {
+    display_lock.unlock();
+    x11_wake();
+}
 
 void win_set_palette(int index, int red, int green, int blue) {
     WindowLayer &layer = window_layer();
@@ -148,6 +154,7 @@ void win_set_palette(int index, int red, int green, int blue) {
     layer.palette_entries[index][2] = static_cast<uint8_t>(blue);
     layer.palette_entries[index][3] = PALETTE_ENTRY_NO_COLLAPSE;
     layer.palette_changed = 1;
+    x11_wake();
 }
 
 void win_wait_vsync() {
@@ -160,6 +167,7 @@ void win_set_title(const char *text) {
     std::lock_guard guard(title_mutex);
     std::snprintf(pending_title, sizeof pending_title, "%s", text ? text : "");
     title_pending = true;
+    x11_wake();
 }
 
 // Applied on the window thread: a window system's connection may belong to

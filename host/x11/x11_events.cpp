@@ -64,8 +64,10 @@ void apply_modifier_mask(X11Window &w, X11InputState &input, unsigned mask) {
 // while another window (or none) had the focus are seen released.
 void sync_modifiers_from_keymap(X11Window &w, X11InputState &input) {
     if (!w.display || w.lost) return;
+    XQueryKeymap(w.display, input.server_keys);
+    input.server_keys_known = true;
     uint8_t keymap[256];
-    x11_keyboard_state(w.display, keymap);
+    x11_keyboard_state(w.display, input.server_keys, keymap);
     for (ModifierKeys keys : {SHIFT_KEYS, CTRL_KEYS, ALT_KEYS}) {
         for (int vk : {keys.generic, keys.left, keys.right}) input.key_state[vk] = keymap[vk];
     }
@@ -78,7 +80,16 @@ int key_event_char(XKeyEvent &key, int virtual_key) {
     return virtual_key == VK_DELETE ? 0 : x11_event_char(&key);
 }
 
+void follow_server_keymap(X11InputState &input, const XKeyEvent &key, bool press) {
+    if (key.send_event) return;
+    const unsigned code = key.keycode & 0xFF;
+    const char bit = static_cast<char>(1 << (code % 8));
+    if (press) input.server_keys[code / 8] |= bit;
+    else input.server_keys[code / 8] &= static_cast<char>(~bit);
+}
+
 int translate_key(X11Window &w, X11InputState &input, XKeyEvent &key, bool press, WindowMessage *out) {
+    follow_server_keymap(input, key, press);
     int virtual_key = x11_virtual_key(&key);
     X11ScanCode scan = x11_scan_code(key.keycode);
     if (virtual_key == 0 && scan.code == 0) return 0;
@@ -210,6 +221,9 @@ int x11_translate_event(X11Window &w, X11InputState &input, XEvent &event,
         return 1;
     case FocusIn:
     case FocusOut:
+        // Keys pressed or released while the focus was elsewhere sent no
+        // events here.
+        if (event.type == FocusIn) input.server_keys_known = false;
         if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) return 0;
         if (event.type == FocusOut) {
             std::memset(input.key_held, 0, sizeof input.key_held);

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include "host/window_platform.h"
+#include "host/x11/x11_keyboard.h"
 #include "host/x11/x11_window.h"
 
 namespace vq {
@@ -25,6 +26,12 @@ struct X11InputState {
     unsigned last_button = 0;       // for double clicks
     Time last_press_time = 0;
     int last_press_x = 0, last_press_y = 0;
+    // The server's keymap, asked once after the window gains the focus and
+    // then kept from the key events, which while the window has the focus
+    // are every change of it. Events another client sent are left out: the
+    // server's keymap does not see them either.
+    char server_keys[X11_KEYMAP_BYTES] = {};
+    bool server_keys_known = false;
 };
 
 inline constexpr int X11_MAX_MESSAGES = 2;

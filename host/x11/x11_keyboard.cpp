@@ -112,10 +112,8 @@ int x11_event_char(XKeyEvent *event) {
     return n == 1 ? static_cast<unsigned char>(text[0]) : 0;
 }
 
-void x11_keyboard_state(Display *display, uint8_t state[256]) {
+void x11_keyboard_state(Display *display, const char keys[X11_KEYMAP_BYTES], uint8_t state[256]) {
     std::memset(state, 0, 256);
-    char keys[32];
-    XQueryKeymap(display, keys);
     for (int keycode = 8; keycode < 256; ++keycode) {
         if (!(keys[keycode / 8] & (1 << (keycode % 8)))) continue;
         int evdev = keycode - EVDEV_OFFSET;

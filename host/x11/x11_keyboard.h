@@ -29,8 +29,13 @@ int x11_virtual_key(XKeyEvent *event);
 // (Shift+Tab, Ctrl+Enter), the PC keyboard's.
 int x11_event_char(XKeyEvent *event);
 
-// Fills state[256] by virtual key (bit 7 = held) from the server's keymap;
-// the generic Shift/Ctrl/Alt entries are set when either side is held.
-void x11_keyboard_state(Display *display, uint8_t state[256]);
+// The held keys as the server reports them: bit k of the 32 bytes is X
+// keycode k.
+inline constexpr int X11_KEYMAP_BYTES = 32;
+
+// Fills state[256] by virtual key (bit 7 = held) from a keymap of held X
+// keycodes; the generic Shift/Ctrl/Alt entries are set when either side is
+// held.
+void x11_keyboard_state(Display *display, const char keymap[X11_KEYMAP_BYTES], uint8_t state[256]);
 
 }  // namespace vq

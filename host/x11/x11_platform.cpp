@@ -1,8 +1,13 @@
 #include "host/x11/x11_platform.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <thread>
+
+#include <poll.h>
+#include <sys/eventfd.h>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -108,8 +113,11 @@ void stop_timer(int id) {
 }
 
 void post_message(uint32_t message, uint32_t wparam, int32_t lparam) {
-    std::lock_guard guard(posted_mutex);
-    posted.push_back({message, wparam, lparam});
+    {
+        std::lock_guard guard(posted_mutex);
+        posted.push_back({message, wparam, lparam});
+    }
+    x11_wake();
 }
 
 // Only the window thread calls this, on itself.
@@ -149,19 +157,47 @@ void deliver(WindowProcedure procedure, const WindowMessage &m) {
     procedure(host_window.window, m.message, m.wparam, m.lparam);
 }
 
-void deliver_posted(WindowProcedure procedure) {
+// True when there was any.
+bool deliver_posted(WindowProcedure procedure) {
     WindowMessage m{};
-    while (take_posted(m)) deliver(procedure, m);
+    bool any = false;
+    while (take_posted(m)) {
+        deliver(procedure, m);
+        any = true;
+    }
+    return any;
 }
 
-void tick_due_timers() {
+// True when any timer ticked.
+bool tick_due_timers() {
     Clock::time_point now = Clock::now();
+    bool any = false;
     for (Timer &t : timers) {
         if (!t.tick || now < t.due) continue;
         t.due = now + std::chrono::milliseconds(t.period_ms);
         t.tick();
+        any = true;
     }
+    return any;
 }
+
+bool any_timer_runs() {
+    for (const Timer &t : timers) {
+        if (t.tick) return true;
+    }
+    return false;
+}
+
+// A resting window thread waits on this counter as well as on its
+// connection; x11_wake() raises it. Made once, kept for the process.
+int wake_counter() {
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+std::atomic<bool> resting{false};
+// The resting thread lets go of the display after beginning its rest; that
+// is no reason to end it.
+std::atomic<std::thread::id> rester{};
 
 }  // namespace
 
@@ -169,12 +205,19 @@ X11Window &x11_host_window() { return host_window; }
 X11InputState &x11_host_input() { return host_input; }
 const WindowPlatform &x11_window_platform() { return platform_record; }
 
-void x11_pump_messages(WindowProcedure procedure) {
-    deliver_posted(procedure);
-    tick_due_timers();
-    deliver_posted(procedure);
-    if (!host_window.display || host_window.lost) return;
+bool x11_pump_messages(WindowProcedure procedure) {
+    bool any = deliver_posted(procedure);
+    any = tick_due_timers() || any;
+    any = deliver_posted(procedure) || any;
+    if (!host_window.display || host_window.lost) return any;
+    // Events a round trip took in while reading its reply wait in Xlib's
+    // queue, which no wait on the connection sees. Every request is flushed
+    // where it is made, so a quiet pump has nothing to send either.
+    const bool quiet = host_window.quiet_since_pump && XEventsQueued(host_window.display, QueuedAlready) == 0;
+    host_window.quiet_since_pump = false;
+    if (quiet) return any;
     while (XPending(host_window.display) && !host_window.lost) {
+        any = true;
         XEvent event;
         x11_next_event(host_window.display, event);
         WindowMessage out[X11_MAX_MESSAGES];
@@ -183,6 +226,50 @@ void x11_pump_messages(WindowProcedure procedure) {
         host_input.pointer_event = false;
         deliver_posted(procedure);
     }
+    return any;
+}
+
+void x11_pause_watching(int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    if (!host_window.display || host_window.lost) {
+        std::this_thread::sleep_until(end);
+        return;
+    }
+    pollfd connection{ConnectionNumber(host_window.display), POLLIN, 0};
+    const int ready = poll(&connection, 1, ms);
+    // Data, a broken connection or an interrupted wait: the pump reads.
+    host_window.quiet_since_pump = ready == 0;
+    // The pause keeps its length, so that passes keep their pace.
+    if (ready != 0) std::this_thread::sleep_until(end);
+}
+
+bool x11_begin_rest() {
+    if (any_timer_runs() || wake_counter() < 0) return false;
+    {
+        std::lock_guard guard(posted_mutex);
+        if (!posted.empty()) return false;
+    }
+    rester.store(std::this_thread::get_id());
+    resting.store(true);
+    return true;
+}
+
+void x11_rest(int max_ms) {
+    pollfd watched[2] = {{wake_counter(), POLLIN, 0}, {-1, POLLIN, 0}};
+    if (host_window.display && !host_window.lost) watched[1].fd = ConnectionNumber(host_window.display);
+    const int ready = poll(watched, 2, max_ms);
+    resting.store(false);
+    uint64_t wakes = 0;
+    (void)!read(wake_counter(), &wakes, sizeof wakes);
+    // Woken, or the time ran out, with nothing from the server.
+    host_window.quiet_since_pump = ready >= 0 && watched[1].revents == 0;
+}
+
+void x11_wake() {
+    if (!resting.load(std::memory_order_relaxed) || rester.load() == std::this_thread::get_id()) return;
+    if (!resting.exchange(false)) return;
+    const uint64_t one = 1;
+    (void)!write(wake_counter(), &one, sizeof one);
 }
 
 void x11_reset_messages() {
@@ -199,7 +286,11 @@ void x11_query_keyboard(uint8_t state[256]) {
         for (int i = 0; i < 256; ++i) state[i] = 0;
         return;
     }
-    x11_keyboard_state(host_window.display, state);
+    if (!host_input.server_keys_known) {
+        XQueryKeymap(host_window.display, host_input.server_keys);
+        host_input.server_keys_known = true;
+    }
+    x11_keyboard_state(host_window.display, host_input.server_keys, state);
 }
 
 }  // namespace vq

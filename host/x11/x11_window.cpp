@@ -226,6 +226,7 @@ void x11_window_close(X11Window &w) {
 void x11_set_title(X11Window &w, const char *title) {
     if (!usable(w) || !w.window) return;
     XStoreName(w.display, w.window, title ? title : "");
+    XFlush(w.display);
 }
 
 int x11_move_window(X11Window &w, int x, int y) {

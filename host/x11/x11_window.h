@@ -31,6 +31,9 @@ struct X11Window {
     bool cursor_hidden = false;
     bool pointer_grabbed = false;
     bool lost = false;                // the connection to the display broke
+    // A watched pause saw nothing arrive since the last pump, so the next
+    // pump need not read the connection.
+    bool quiet_since_pump = false;
 };
 
 // Opens the display (DISPLAY) and a window for a width x height picture:

@@ -269,6 +269,53 @@ TEST_F(GdiDriver, WindowShowsTheFramebufferAndItsTitle) {
     }));
 }
 
+// A key event another client sends, as the server's keymap does not see it.
+void send_key_press(Display *display, Window window, unsigned keycode) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.keycode = keycode;
+    event.xkey.same_screen = True;
+    XSendEvent(display, window, True, KeyPressMask, &event);
+    XFlush(display);
+}
+
+constexpr int SCAN_A = 30, SCAN_B = 48, SCAN_LEFT_SHIFT = 42;
+
+// The held-key array says what the server's keyboard says: keys held and
+// let go, a key held while the window had no focus once the focus is back,
+// and nothing for a key press another client merely sent.
+TEST_F(GdiDriver, HeldKeysAreTheServersKeyboard) {
+    xdotool("keydown a");
+    EXPECT_TRUE(eventually([] { return gfx_key_down(SCAN_A) != 0; }));
+    xdotool("keyup a");
+    EXPECT_TRUE(eventually([] { return gfx_key_down(SCAN_A) == 0; }));
+
+    // Another window takes the focus, and a key goes down there: one that
+    // does not repeat, or its repeats would tell.
+    const Window other = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 700, 0, 50, 50, 0, 0, 0);
+    XMapWindow(display_, other);
+    XSync(display_, False);
+    XSetInputFocus(display_, other, RevertToNone, CurrentTime);
+    XSync(display_, False);
+    EXPECT_TRUE(eventually([] { return events_of_kind(EV_FOCUS_LOST) > 0; }));
+    xdotool("keydown Shift_L");
+    XSetInputFocus(display_, window_, RevertToNone, CurrentTime);
+    XSync(display_, False);
+    EXPECT_TRUE(eventually([] { return gfx_key_down(SCAN_LEFT_SHIFT) != 0; })) << "held before the focus came back";
+    xdotool("keyup Shift_L");
+    EXPECT_TRUE(eventually([] { return gfx_key_down(SCAN_LEFT_SHIFT) == 0; }));
+    XDestroyWindow(display_, other);
+
+    while (gfx_key_waiting()) gfx_key_wait();
+    send_key_press(display_, window_, static_cast<unsigned>(SCAN_B + 8));
+    EXPECT_EQ(next_key(), 'b') << "the sent press is a key like any other";
+    std::this_thread::sleep_for(100ms);  // several passes
+    EXPECT_EQ(gfx_key_down(SCAN_B), 0) << "but the keyboard never held it";
+}
+
 // Rows are sent only when marked dirty: pixels written behind the drawing
 // protocol's back stay unseen until their row is marked.
 TEST_F(GdiDriver, OnlyDirtyRowsReachTheWindow) {

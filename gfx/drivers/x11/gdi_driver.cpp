@@ -5,10 +5,8 @@
 // outside it, so a slow server never holds up the program's drawing.
 #include "gfx/drivers/x11/gdi_driver.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "gfx/console/events.h"
 #include "gfx/console/key_translate.h"
@@ -25,7 +23,11 @@ namespace vq {
 
 namespace {
 
-constexpr auto PASS_PAUSE = std::chrono::milliseconds(10);
+constexpr int PASS_PAUSE_MS = 10;
+// A window thread with nothing to do rests until the program draws, asks
+// something of the window, or the server sends something; this bounds a
+// rest all the same.
+constexpr int REST_LIMIT_MS = 100;
 
 // The converted picture, when the framebuffer cannot be sent as it is.
 struct Surface {
@@ -39,10 +41,16 @@ bool loss_reported = false;
 BellRequests bells;
 constexpr unsigned BELLS_PER_PASS = 4;
 
-void request_bell() { bells.add(); }
+void request_bell() {
+    bells.add();
+    x11_wake();
+}
 
-void ring_requested_bells() {
-    for (unsigned n = bells.take(BELLS_PER_PASS); n > 0; --n) x11_ring_bell(x11_host_window());
+// True when any rang: more may wait.
+bool ring_requested_bells() {
+    const unsigned taken = bells.take(BELLS_PER_PASS);
+    for (unsigned n = taken; n > 0; --n) x11_ring_bell(x11_host_window());
+    return taken > 0;
 }
 
 int surface_bytes_per_pixel(const X11Window &w) { return w.bits_per_pixel / 8; }
@@ -132,12 +140,23 @@ void report_lost_display() {
 struct Band {
     int first = 0;
     int count = 0;
+    bool rest = false;  // the pass found nothing to do, and a rest has begun
 };
+
+// key_down from the keyboard as it stands after this pass's key events,
+// while the window is active; an inactive window leaves it as its
+// activation change left it.
+void refresh_key_down(GfxState &state) {
+    if (!window_layer().active) return;
+    uint8_t keyboard[256];
+    x11_query_keyboard(keyboard);
+    key_down_from_keyboard_state(state.key_down, keyboard);
+}
 
 // The part of a pass that needs the display lock: the framebuffer, the dirty
 // rows, key_down and the window procedure. Returns the converted band still
 // to be sent.
-Band pass_under_lock(const uint8_t *keyboard) {
+Band pass_under_lock() {
     WindowLayer &layer = window_layer();
     GfxState *state = gfx_state();
     Band band;
@@ -149,7 +168,8 @@ Band pass_under_lock(const uint8_t *keyboard) {
     // Paletted pixels are converted through the device palette on every
     // conversion; a palette change has marked every row dirty already.
     layer.palette_changed = 0;
-    if (dirty_band(*state, &band.first, &band.count)) {
+    const bool drawn = dirty_band(*state, &band.first, &band.count);
+    if (drawn) {
         // Converted even before the first exposure, so that the paint of
         // that exposure finds the whole picture in the surface.
         if (layer.blitter) {
@@ -160,24 +180,24 @@ Band pass_under_lock(const uint8_t *keyboard) {
         }
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
-    if (keyboard) key_down_from_keyboard_state(state->key_down, keyboard);
-    ring_requested_bells();
-    x11_pump_messages(window_proc);
+    const bool rang = ring_requested_bells();
+    const bool delivered = x11_pump_messages(window_proc);
+    refresh_key_down(*state);
     win_apply_pending_title();
+    band.rest = !drawn && !rang && !delivered && x11_begin_rest();
     return band;
 }
 
-// The keyboard is asked and the converted rows are sent outside the lock:
-// both wait on the server, and only the window thread touches the surface,
-// so the program can draw meanwhile.
-void pass() {
-    uint8_t keyboard[256];
-    bool active = window_layer().active;
-    if (active) x11_query_keyboard(keyboard);
+// The converted rows are sent outside the lock: that waits on the server,
+// and only the window thread touches the surface, so the program can draw
+// meanwhile.
+// True when the window thread may rest.
+bool pass() {
     win_lock();
-    Band band = pass_under_lock(active ? keyboard : nullptr);
+    Band band = pass_under_lock();
     win_unlock();
     show_rows(band.first, band.count);
+    return band.rest;
 }
 
 void gdi_thread(WindowStartSignal *started) {
@@ -191,8 +211,8 @@ void gdi_thread(WindowStartSignal *started) {
     win_signal_started(started);
     window_layer().active = 1;
     while (win_running()) {
-        pass();
-        std::this_thread::sleep_for(PASS_PAUSE);
+        if (pass()) x11_rest(REST_LIMIT_MS);
+        else x11_pause_watching(PASS_PAUSE_MS);
     }
     beep_set_window_bell(nullptr);
 }
