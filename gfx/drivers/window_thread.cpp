@@ -39,6 +39,10 @@ bool title_pending = false;
 
 std::atomic_ref<int32_t> running_flag() { return std::atomic_ref<int32_t>(window_layer().running); }
 
+void wake_window_thread() {
+    if (host && host->wake) host->wake();
+}
+
 void reset_signal() {
     std::lock_guard guard(start_signal.mutex);
     start_signal.started = false;
@@ -126,7 +130,7 @@ void win_exit() {
     WindowLayer &layer = window_layer();
     if (running_flag().load() == 0) return;
     running_flag().store(0);
-    x11_wake();
+    wake_window_thread();
     release_program_hold();
     if (window_thread.joinable()) window_thread.join();
     if (layer.window_exit) layer.window_exit();
@@ -143,7 +147,7 @@ void win_lock() { display_lock.lock(); }
 // drew is shown as soon as it lets go of the display.
 void win_unlock() {
     display_lock.unlock();
-    x11_wake();
+    wake_window_thread();
 }
 
 void win_set_palette(int index, int red, int green, int blue) {
@@ -154,7 +158,7 @@ void win_set_palette(int index, int red, int green, int blue) {
     layer.palette_entries[index][2] = static_cast<uint8_t>(blue);
     layer.palette_entries[index][3] = PALETTE_ENTRY_NO_COLLAPSE;
     layer.palette_changed = 1;
-    x11_wake();
+    wake_window_thread();
 }
 
 void win_wait_vsync() {
@@ -167,7 +171,7 @@ void win_set_title(const char *text) {
     std::lock_guard guard(title_mutex);
     std::snprintf(pending_title, sizeof pending_title, "%s", text ? text : "");
     title_pending = true;
-    x11_wake();
+    wake_window_thread();
 }
 
 // Applied on the window thread: a window system's connection may belong to

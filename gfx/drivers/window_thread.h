@@ -23,6 +23,9 @@ struct WindowHost {
     // coordinate) and answers where it was, (left & 0xFFFF) | (top << 16),
     // or 0 when there is no window to move.
     int (*move_window)(int x, int y);
+    // Ends a rest of the window thread (a pause with nothing to do) at once,
+    // so that what the program asked for is seen to; any thread, any time.
+    void (*wake)();
 };
 
 // Starts the back end's thread (WindowLayer hooks set by its init) on the

@@ -316,6 +316,29 @@ TEST_F(GdiDriver, HeldKeysAreTheServersKeyboard) {
     EXPECT_EQ(gfx_key_down(SCAN_B), 0) << "but the keyboard never held it";
 }
 
+// Rows far apart are sent as runs of their own, and rows whose pixels did
+// not change are shown again when the palette they go through changed.
+TEST_F(GdiDriver, SeparateRunsAndRepaintedColoursReachTheWindow) {
+    RgbImage shown;
+    auto pixel = [&shown](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+        return (shown.rgb[i] << 16) | (shown.rgb[i + 1] << 8) | shown.rgb[i + 2];
+    };
+    auto grab = [&] {
+        shown = grab_window(display_, window_, 640, 480);
+        return shown.width == 640;
+    };
+    gfx_line(nullptr, 10.0f, 20.0f, 200.0f, 30.0f, 4, 2, 0xFFFF, COORD_ABS_ABS);
+    gfx_line(nullptr, 10.0f, 300.0f, 200.0f, 310.0f, 2, 2, 0xFFFF, COORD_ABS_ABS);
+    EXPECT_TRUE(eventually([&] { return grab() && pixel(10, 20) == 0xAA0000 && pixel(10, 310) == 0x00AA00; }));
+
+    gfx_palette(4, 0, 0, 255);  // attribute 4 becomes blue; every row is marked
+    EXPECT_TRUE(eventually([&] { return grab() && pixel(10, 20) != 0xAA0000; }));
+    EXPECT_EQ(pixel(10, 20) & 0xFFFF00, 0) << std::hex << pixel(10, 20);
+    EXPECT_NE(pixel(10, 20), 0);
+    EXPECT_EQ(pixel(10, 310), 0x00AA00);
+}
+
 // Rows are sent only when marked dirty: pixels written behind the drawing
 // protocol's back stay unseen until their row is marked.
 TEST_F(GdiDriver, OnlyDirtyRowsReachTheWindow) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gfx/console/events.h"
 #include "gfx/console/key_translate.h"
@@ -35,6 +36,23 @@ struct Surface {
     int pitch = 0;
 };
 Surface surface;
+// What the window was last given of the framebuffer: its rows and, for
+// indexed pixels, the palette they went through. A row drawn again with the
+// same pixels (a program that redraws its text every frame) is then neither
+// converted nor sent again.
+struct Shown {
+    std::vector<uint8_t> rows;
+    uint32_t palette[256] = {};
+    bool valid = false;
+};
+Shown shown;
+
+void forget_shown(const GfxState *state) {
+    shown.valid = false;
+    shown.rows.clear();
+    if (state && state->pitch > 0) shown.rows.resize(static_cast<size_t>(state->pitch) * static_cast<size_t>(state->height));
+}
+
 bool loss_reported = false;
 // The bell of printed text rings in the window; the program thread only
 // asks, the window thread rings it on its connection.
@@ -86,6 +104,7 @@ int gdi_window_init() {
     bool borderless = layer.flags & SF_BORDERLESS;
     if (x11_window_open(w, layer.title, layer.width, layer.height, full_screen, borderless) != 0) return -1;
     layer.window = w.window;
+    forget_shown(state);
     if (choose_converter(*state, w) != 0) return -1;
     state->refresh_rate = x11_refresh_rate(w);
     return 0;
@@ -95,6 +114,7 @@ void gdi_window_exit() {
     WindowLayer &layer = window_layer();
     std::free(surface.buffer);
     surface = Surface{};
+    forget_shown(nullptr);
     layer.blitter = nullptr;
     x11_window_close(x11_host_window());
     layer.window = 0;
@@ -111,18 +131,72 @@ void show_rows(int first, int count) {
 
 void gdi_paint() { show_rows(0, window_layer().height); }
 
-// The band from the first to the last dirty framebuffer row, in display
-// rows: with line repetition each framebuffer row covers several.
-bool dirty_band(const GfxState &state, int *first, int *count) {
-    int rows = state.height;
-    int top = 0;
-    while (top < rows && !state.dirty[top]) ++top;
-    if (top == rows) return false;
-    int bottom = rows - 1;
-    while (!state.dirty[bottom]) --bottom;
-    *first = top * state.scanline_repeat;
-    *count = (bottom - top + 1) * state.scanline_repeat;
-    return true;
+bool any_row_dirty(const GfxState &state) {
+    for (int y = 0; y < state.height; ++y) {
+        if (state.dirty[y]) return true;
+    }
+    return false;
+}
+
+// Clears the dirty flag of every row whose pixels are the ones last shown,
+// and records the others as shown. After a palette change every dirty row
+// counts as changed.
+void keep_changed_rows(GfxState &state) {
+    const size_t row_bytes = static_cast<size_t>(state.pitch);
+    if (shown.rows.size() != row_bytes * static_cast<size_t>(state.height)) return;
+    const bool indexed = state.depth <= 8 && state.device_palette;
+    const bool same_colours =
+        shown.valid && (!indexed || std::memcmp(shown.palette, state.device_palette, sizeof shown.palette) == 0);
+    for (int y = 0; y < state.height; ++y) {
+        if (!state.dirty[y]) continue;
+        const uint8_t *row = state.visible_buffer + static_cast<size_t>(y) * row_bytes;
+        uint8_t *last = shown.rows.data() + static_cast<size_t>(y) * row_bytes;
+        if (same_colours && std::memcmp(last, row, row_bytes) == 0) state.dirty[y] = 0;
+        else std::memcpy(last, row, row_bytes);
+    }
+    if (indexed) std::memcpy(shown.palette, state.device_palette, sizeof shown.palette);
+    shown.valid = true;
+}
+
+// The dirty rows as runs of display rows to send, one request each: runs a
+// few rows apart are joined, as a request costs more than a few rows, and a
+// pass with more runs than it keeps joins its last ones.
+constexpr int MAX_RUNS = 8;
+constexpr int JOIN_GAP = 4;
+struct Runs {
+    int first[MAX_RUNS];
+    int count[MAX_RUNS];
+    int n = 0;
+};
+
+Runs dirty_runs(const GfxState &state) {
+    Runs runs;
+    for (int y = 0; y < state.height;) {
+        if (!state.dirty[y]) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < state.height && state.dirty[end]) ++end;
+        const int last = runs.n - 1;
+        if (runs.n > 0 && (runs.n == MAX_RUNS || y - (runs.first[last] + runs.count[last]) <= JOIN_GAP)) {
+            runs.count[last] = end - runs.first[last];
+        } else {
+            runs.first[runs.n] = y;
+            runs.count[runs.n] = end - y;
+            ++runs.n;
+        }
+        y = end;
+    }
+    for (int i = 0; i < runs.n; ++i) {
+        runs.first[i] *= state.scanline_repeat;
+        runs.count[i] *= state.scanline_repeat;
+    }
+    return runs;
+}
+
+void show_runs(const Runs &runs) {
+    for (int i = 0; i < runs.n; ++i) show_rows(runs.first[i], runs.count[i]);
 }
 
 // A display that went away is the window closing for good: the program
@@ -138,8 +212,7 @@ void report_lost_display() {
 
 // What a pass leaves to be done after the display lock is released.
 struct Band {
-    int first = 0;
-    int count = 0;
+    Runs runs;          // converted rows still to be sent
     bool rest = false;  // the pass found nothing to do, and a rest has begun
 };
 
@@ -168,15 +241,17 @@ Band pass_under_lock() {
     // Paletted pixels are converted through the device palette on every
     // conversion; a palette change has marked every row dirty already.
     layer.palette_changed = 0;
-    const bool drawn = dirty_band(*state, &band.first, &band.count);
+    const bool drawn = any_row_dirty(*state);
     if (drawn) {
+        keep_changed_rows(*state);
+        band.runs = dirty_runs(*state);
         // Converted even before the first exposure, so that the paint of
         // that exposure finds the whole picture in the surface.
         if (layer.blitter) {
             layer.blitter->run(surface.buffer, surface.pitch);
         } else {
-            show_rows(band.first, band.count);  // straight from the framebuffer
-            band = Band{};
+            show_runs(band.runs);  // straight from the framebuffer
+            band.runs = Runs{};
         }
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
@@ -196,7 +271,7 @@ bool pass() {
     win_lock();
     Band band = pass_under_lock();
     win_unlock();
-    show_rows(band.first, band.count);
+    show_runs(band.runs);
     return band.rest;
 }
 

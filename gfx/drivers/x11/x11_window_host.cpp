@@ -21,6 +21,7 @@ const WindowHost host_record{
     .reset_messages = x11_reset_messages,
     .apply_title = apply_title,
     .move_window = move_window,
+    .wake = x11_wake,
 };
 
 }  // namespace
