@@ -2,6 +2,7 @@
 // index and component shift with the DAC writes; the input status port waits
 // for a retrace and always reports one.
 #include "gfx/core/palette.h"
+#include "gfx/drivers/driver.h"
 #include "vq/state.h"
 
 namespace vq {

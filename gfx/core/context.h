@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "gfx/core/context_record.h"
+#include "gfx/drivers/driver.h"
 #include "rt/context_slots.h"
 #include "vq/state.h"
 

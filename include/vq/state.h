@@ -54,25 +54,8 @@ typedef struct EventRecord {
     int32_t word[4];
 } EventRecord;
 
-/* A display driver: a name and 13 operations; an empty slot means the driver
- * lacks the operation and callers skip it. Operations return 0 on success
- * and -1 on failure where they return anything. */
-typedef struct GfxDriver {
-    const char *name;
-    int (*init)(const char *title, int width, int height, int depth, int refresh_rate, int flags);
-    void (*exit)(void);
-    void (*lock)(void);
-    void (*unlock)(void);
-    void (*set_palette)(int index, int red, int green, int blue);
-    void (*wait_vsync)(void);
-    int (*get_mouse)(int *x, int *y, int *wheel, int *buttons, int *clip);
-    void (*set_mouse)(int x, int y, int cursor, int clip);
-    void (*set_window_title)(const char *title);
-    int (*set_window_pos)(int x, int y);
-    int *(*fetch_modes)(int depth, int *count);
-    void (*flip)(void);
-    void (*poll_events)(void);
-} GfxDriver;
+/* A display driver; its layout is the runtime's own. */
+typedef struct GfxDriver GfxDriver;
 
 /* GfxState flag bits. */
 #define GS_LOCKED        0x1u

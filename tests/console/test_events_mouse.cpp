@@ -3,6 +3,7 @@
 
 #include "console/graphics_mode_fixture.h"
 #include "gfx/console/events.h"
+#include "gfx/drivers/driver.h"
 #include "vq/state.h"
 #include "vq/vq.h"
 

@@ -10,6 +10,7 @@
 #include "console/graphics_mode_fixture.h"
 #include "drivers/window_host_fake.h"
 #include "gfx/console/key_translate.h"
+#include "gfx/drivers/driver.h"
 #include "gfx/drivers/window_layer.h"
 #include "gfx/drivers/window_proc.h"
 

@@ -12,6 +12,7 @@
 
 #include "console/graphics_mode_fixture.h"
 #include "drivers/window_host_fake.h"
+#include "gfx/drivers/driver.h"
 #include "gfx/drivers/window_layer.h"
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"

@@ -2,7 +2,7 @@
 // client-side images, the band of dirty rows sent in one request per pass.
 #pragma once
 
-#include "vq/state.h"
+#include "gfx/drivers/driver.h"
 
 namespace vq {
 
