@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxrandr-dev libgl-dev libpng-dev libgif-dev
+  libgl1-mesa-dri libglx-mesa0
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux
 )

@@ -19,40 +19,11 @@ constexpr uint32_t NEW_FORM_IMAGE = 7;
 constexpr int NEW_FORM_HEADER_BYTES = 32;
 constexpr int OLD_FORM_HEADER_BYTES = 4;
 
-// Where an image buffer's pixels are and how they are laid out.
-struct ImageLayout {
-    uint8_t *pixels;
-    int32_t bytes_per_pixel;
-    int32_t width, height, pitch;
-    bool new_form;
-};
-
 int32_t to_int32(uint32_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
 // The store routines write 1, 2 or 4 bytes; any other count is taken as 4 so
 // that addressing and stores never disagree about the pixel size.
 int32_t normalised_bytes_per_pixel(uint32_t v) { return v == 1 || v == 2 ? static_cast<int32_t>(v) : 4; }
-
-// Headers are read byte-wise: a caller's buffer need not be aligned.
-ImageLayout read_image_header(void *image, int32_t screen_bytes_per_pixel) {
-    auto *bytes = static_cast<uint8_t *>(image);
-    uint32_t type;
-    std::memcpy(&type, bytes, sizeof type);
-    ImageLayout layout{};
-    if (type == NEW_FORM_IMAGE) {
-        uint32_t field[4];  // bytes per pixel, width, height, pitch
-        std::memcpy(field, bytes + 4, sizeof field);
-        layout = {bytes + NEW_FORM_HEADER_BYTES, normalised_bytes_per_pixel(field[0]), to_int32(field[1]),
-                  to_int32(field[2]), static_cast<int32_t>(field[3]), true};
-    } else {
-        uint16_t word[2];  // bits 0-2 bytes per pixel, bits 3-15 width; height
-        std::memcpy(word, bytes, sizeof word);
-        int32_t width = word[0] >> 3;
-        layout = {bytes + OLD_FORM_HEADER_BYTES, screen_bytes_per_pixel, width, word[1],
-                  width * screen_bytes_per_pixel, false};
-    }
-    return layout;
-}
 
 bool ensure_row_capacity(GfxContext *ctx, int32_t rows) {
     if (rows <= ctx->row_capacity) return true;
@@ -93,7 +64,7 @@ void restore_view(GfxContext *ctx) {
 
 void bind_image(GfxContext *ctx, const GfxState &state, void *image) {
     if (!ctx->bound_image) save_view(ctx);
-    ImageLayout layout = read_image_header(image, state.bytes_per_pixel);
+    ImageHeaderLayout layout = read_image_header(image, state.bytes_per_pixel);
     ctx->view_left = ctx->view_top = 0;
     ctx->view_width = layout.width;
     ctx->view_height = layout.height;
@@ -131,6 +102,28 @@ void rebuild(GfxContext *ctx, const GfxState &state) {
 }
 
 }  // namespace
+
+// Headers are read byte-wise: a caller's buffer need not be aligned.
+ImageHeaderLayout read_image_header(void *image, int32_t screen_bytes_per_pixel) {
+    auto *bytes = static_cast<uint8_t *>(image);
+    uint32_t type;
+    std::memcpy(&type, bytes, sizeof type);
+    ImageHeaderLayout layout{};
+    if (type == NEW_FORM_IMAGE) {
+        uint32_t field[4];  // bytes per pixel, width, height, pitch
+        std::memcpy(field, bytes + 4, sizeof field);
+        layout = {bytes + NEW_FORM_HEADER_BYTES, normalised_bytes_per_pixel(field[0]), to_int32(field[1]),
+                  to_int32(field[2]), static_cast<int32_t>(field[3]), true};
+    } else {
+        uint16_t word[2];  // bits 0-2 bytes per pixel, bits 3-15 width; height
+        std::memcpy(word, bytes, sizeof word);
+        int32_t width = word[0] >> 3;
+        layout = {bytes + OLD_FORM_HEADER_BYTES, screen_bytes_per_pixel, width, word[1],
+                  width * screen_bytes_per_pixel, false};
+    }
+    return layout;
+}
+
 
 GfxContext *context_storage() {
     static GfxContext fallback{};

@@ -5,6 +5,7 @@
 
 #ifdef VQ_HAVE_X11
 #include "gfx/drivers/x11/gdi_driver.h"
+#include "gfx/drivers/x11/gl_driver.h"
 
 namespace vq {
 #endif
@@ -12,6 +13,7 @@ namespace vq {
 const GfxDriver *const driver_list[] = {
 #ifdef VQ_HAVE_X11
     &vq::gdi_driver,
+    &vq::gl_driver,
 #endif
     nullptr,
 };

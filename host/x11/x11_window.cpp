@@ -8,7 +8,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
+
+#include "host/x11/x11_randr.h"
 
 namespace vq {
 
@@ -57,6 +58,15 @@ bool choose_visual(X11Window &w) {
     return true;
 }
 
+// A visual chosen by the caller (for GL): no image is ever put in it.
+bool take_visual(X11Window &w, const XVisualInfo &info) {
+    w.visual = info.visual;
+    w.visual_depth = info.depth;
+    w.bits_per_pixel = pixmap_bits_per_pixel(w.display, info.depth);
+    w.red_low = (info.red_mask & 1) != 0;
+    return w.visual != nullptr;
+}
+
 Cursor make_blank_cursor(Display *display, ::Window window) {
     static const char empty[1] = {0};
     Pixmap pixmap = XCreateBitmapFromData(display, window, empty, 1, 1);
@@ -66,9 +76,15 @@ Cursor make_blank_cursor(Display *display, ::Window window) {
     return cursor;
 }
 
-void remove_decorations(Display *display, ::Window window) {
-    long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+// Decorations and the full-screen state are properties a window manager
+// reads when the window is mapped; without one they change nothing.
+void set_decorations(Display *display, ::Window window, bool decorated) {
     Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    if (decorated) {
+        XDeleteProperty(display, window, motif);
+        return;
+    }
+    long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
     XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(hints), 5);
 }
@@ -85,11 +101,30 @@ void fix_size(Display *display, ::Window window, int x, int y, int width, int he
     XFree(hints);
 }
 
-void ask_for_full_screen(Display *display, ::Window window) {
+void set_full_screen_state(Display *display, ::Window window, bool full_screen) {
     Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    if (!full_screen) {
+        XDeleteProperty(display, window, state);
+        return;
+    }
     Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&full), 1);
+}
+
+// Asked of the server: after a change of the screen's size the
+// connection's own record of it is stale.
+void screen_size(const X11Window &w, int *width, int *height) {
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned wide = 0, high = 0, border = 0, depth = 0;
+    if (XGetGeometry(w.display, RootWindow(w.display, w.screen), &root, &x, &y, &wide, &high, &border, &depth)) {
+        *width = static_cast<int>(wide);
+        *height = static_cast<int>(high);
+    } else {
+        *width = DisplayWidth(w.display, w.screen);
+        *height = DisplayHeight(w.display, w.screen);
+    }
 }
 
 void wait_until_mapped(Display *display, ::Window window) {
@@ -102,34 +137,6 @@ void wait_until_mapped(Display *display, ::Window window) {
 constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | ExposureMask | StructureNotifyMask;
-
-// The RandR calls, loaded at run time so that the program starts where the
-// library is missing; the refresh rate then reads as unknown.
-struct ScreenSize {
-    int width, height, mwidth, mheight;
-};
-struct RandR {
-    bool loaded = false;
-    void *(*get_screen_info)(Display *, ::Window) = nullptr;
-    short (*current_rate)(void *) = nullptr;
-    void (*free_screen_info)(void *) = nullptr;
-    ScreenSize *(*sizes)(Display *, int, int *) = nullptr;
-};
-
-const RandR &randr() {
-    static RandR r;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void *library = dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return;
-        r.get_screen_info = reinterpret_cast<void *(*)(Display *, ::Window)>(dlsym(library, "XRRGetScreenInfo"));
-        r.current_rate = reinterpret_cast<short (*)(void *)>(dlsym(library, "XRRConfigCurrentRate"));
-        r.free_screen_info = reinterpret_cast<void (*)(void *)>(dlsym(library, "XRRFreeScreenConfigInfo"));
-        r.sizes = reinterpret_cast<ScreenSize *(*)(Display *, int, int *)>(dlsym(library, "XRRSizes"));
-        r.loaded = r.get_screen_info && r.current_rate && r.free_screen_info && r.sizes;
-    });
-    return r;
-}
 
 bool usable(const X11Window &w) { return w.display && !w.lost; }
 
@@ -146,68 +153,101 @@ bool x11_prepare_threads() {
     return ready;
 }
 
-int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
-                    bool borderless) {
+bool x11_display_open(X11Window &w) {
     w = X11Window{};
     w.display = XOpenDisplay(nullptr);
-    if (!w.display) return -1;
+    if (!w.display) return false;
     XSetIOErrorExitHandler(w.display, mark_display_lost, &w.lost);
     w.screen = DefaultScreen(w.display);
-    if (!choose_visual(w)) {
-        x11_window_close(w);
-        return -1;
-    }
+    w.wm_protocols = XInternAtom(w.display, "WM_PROTOCOLS", False);
+    w.wm_delete_window = XInternAtom(w.display, "WM_DELETE_WINDOW", False);
+    return true;
+}
+
+int x11_window_create(X11Window &w, const char *title, int width, int height, const XVisualInfo *visual) {
+    if (!usable(w)) return -1;
+    if (!(visual ? take_visual(w, *visual) : choose_visual(w))) return -1;
     w.width = width;
     w.height = height;
-    w.full_screen = full_screen;
-
-    int screen_width = DisplayWidth(w.display, w.screen);
-    int screen_height = DisplayHeight(w.display, w.screen);
-    bool managed = window_manager_present(w.display);
-    int window_width = full_screen ? screen_width : width;
-    int window_height = full_screen ? screen_height : height;
-    int x = full_screen ? 0 : (screen_width - width) >> 1;
-    int y = full_screen ? 0 : (screen_height - height) >> 1;
-    if (full_screen) {
-        w.offset_x = (screen_width - width) / 2;
-        w.offset_y = (screen_height - height) / 2;
-    }
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(w.display, w.screen);
+    attributes.border_pixel = 0;
     attributes.event_mask = EVENT_MASK;
-    attributes.override_redirect = full_screen && !managed;
-    w.window = XCreateWindow(w.display, RootWindow(w.display, w.screen), x, y,
-                             static_cast<unsigned>(window_width), static_cast<unsigned>(window_height), 0,
-                             w.visual_depth, InputOutput, w.visual,
-                             CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
-    if (!w.window) {
-        x11_window_close(w);
-        return -1;
+    unsigned long mask = CWBackPixel | CWBorderPixel | CWEventMask;
+    // A window in another visual than its parent's needs a colour map of
+    // that visual, or the server refuses it.
+    if (visual) {
+        w.colormap = XCreateColormap(w.display, RootWindow(w.display, w.screen), w.visual, AllocNone);
+        attributes.colormap = w.colormap;
+        mask |= CWColormap;
     }
+    w.window = XCreateWindow(w.display, RootWindow(w.display, w.screen), 0, 0, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), 0, w.visual_depth, InputOutput, w.visual, mask,
+                             &attributes);
+    if (!w.window) return -1;
     x11_set_title(w, title);
-    std::string class_name = std::string("vqgfxclass_") + title;
-    XClassHint class_hint{const_cast<char *>(title), class_name.data()};
+    std::string class_name = std::string("vqgfxclass_") + (title ? title : "");
+    XClassHint class_hint{const_cast<char *>(title ? title : ""), class_name.data()};
     XSetClassHint(w.display, w.window, &class_hint);
-    w.wm_protocols = XInternAtom(w.display, "WM_PROTOCOLS", False);
-    w.wm_delete_window = XInternAtom(w.display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(w.display, w.window, &w.wm_delete_window, 1);
-    if (!full_screen) fix_size(w.display, w.window, x, y, width, height);
-    if (borderless) remove_decorations(w.display, w.window);
-    if (full_screen && managed) ask_for_full_screen(w.display, w.window);
     XkbSetDetectableAutoRepeat(w.display, True, nullptr);
-
     w.gc = XCreateGC(w.display, w.window, 0, nullptr);
     w.blank_cursor = make_blank_cursor(w.display, w.window);
+    XSync(w.display, False);
+    return w.lost ? -1 : 0;
+}
+
+int x11_window_show(X11Window &w, bool full_screen, bool borderless) {
+    if (!usable(w) || !w.window) return -1;
+    int screen_width = 0, screen_height = 0;
+    screen_size(w, &screen_width, &screen_height);
+    bool managed = window_manager_present(w.display);
+    w.full_screen = full_screen;
+    int window_width = full_screen ? screen_width : w.width;
+    int window_height = full_screen ? screen_height : w.height;
+    int x = full_screen ? 0 : (screen_width - w.width) >> 1;
+    int y = full_screen ? 0 : (screen_height - w.height) >> 1;
+    w.offset_x = full_screen ? (screen_width - w.width) / 2 : 0;
+    w.offset_y = full_screen ? (screen_height - w.height) / 2 : 0;
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = full_screen && !managed;
+    XChangeWindowAttributes(w.display, w.window, CWOverrideRedirect, &attributes);
+    if (!full_screen) fix_size(w.display, w.window, x, y, w.width, w.height);
+    set_decorations(w.display, w.window, !borderless);
+    set_full_screen_state(w.display, w.window, full_screen && managed);
+    XMoveResizeWindow(w.display, w.window, x, y, static_cast<unsigned>(window_width),
+                      static_cast<unsigned>(window_height));
     XMapRaised(w.display, w.window);
     wait_until_mapped(w.display, w.window);
-    // There may be no window manager to give the new window the focus.
+    // There may be no window manager to give the window the focus.
     XSetInputFocus(w.display, w.window, RevertToParent, CurrentTime);
     if (full_screen && !managed) {
         XGrabKeyboard(w.display, w.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     }
     XSync(w.display, False);
-    return w.lost ? (x11_window_close(w), -1) : 0;
+    return w.lost ? -1 : 0;
+}
+
+void x11_window_hide(X11Window &w) {
+    if (!usable(w) || !w.window) return;
+    if (w.pointer_grabbed) {
+        XUngrabPointer(w.display, CurrentTime);
+        w.pointer_grabbed = false;
+    }
+    if (w.full_screen) XUngrabKeyboard(w.display, CurrentTime);
+    XUnmapWindow(w.display, w.window);
+    XSync(w.display, False);
+    w.exposed = false;
+}
+
+int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
+                    bool borderless) {
+    bool opened = x11_display_open(w) && x11_window_create(w, title, width, height, nullptr) == 0 &&
+                  x11_window_show(w, full_screen, borderless) == 0;
+    if (!opened) x11_window_close(w);
+    return opened ? 0 : -1;
 }
 
 void x11_window_close(X11Window &w) {
@@ -218,6 +258,7 @@ void x11_window_close(X11Window &w) {
         if (w.blank_cursor) XFreeCursor(w.display, w.blank_cursor);
         if (w.gc) XFreeGC(w.display, w.gc);
         if (w.window) XDestroyWindow(w.display, w.window);
+        if (w.colormap) XFreeColormap(w.display, w.colormap);
     }
     XCloseDisplay(w.display);
     w = X11Window{};
@@ -312,30 +353,51 @@ void x11_ring_bell(X11Window &w) {
     XFlush(w.display);
 }
 
+X11HiddenWindow x11_hidden_window(Display *display, const XVisualInfo &visual) {
+    X11HiddenWindow hidden;
+    ::Window root = RootWindow(display, visual.screen);
+    hidden.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = hidden.colormap;
+    attributes.border_pixel = 0;
+    hidden.window = XCreateWindow(display, root, 0, 0, 8, 8, 0, visual.depth, InputOutput, visual.visual,
+                                  CWColormap | CWBorderPixel, &attributes);
+    XSync(display, False);
+    return hidden;
+}
+
+void x11_hidden_window_destroy(Display *display, X11HiddenWindow &hidden) {
+    if (hidden.window) XDestroyWindow(display, hidden.window);
+    if (hidden.colormap) XFreeColormap(display, hidden.colormap);
+    hidden = X11HiddenWindow{};
+}
+
 int x11_refresh_rate(X11Window &w) {
-    const RandR &r = randr();
+    const X11RandR &r = x11_randr();
     if (!usable(w) || !r.loaded) return 0;
-    void *info = r.get_screen_info(w.display, RootWindow(w.display, w.screen));
+    XRRScreenConfiguration *info = r.get_screen_info(w.display, RootWindow(w.display, w.screen));
     if (!info) return 0;
     int rate = r.current_rate(info);
     r.free_screen_info(info);
     return rate > 0 ? rate : 0;
 }
 
-int *x11_screen_modes(int depth, int *count) {
+int *x11_screen_modes(int depth, ModeDepthMatch match, int *count) {
     *count = 0;
-    const RandR &r = randr();
+    const X11RandR &r = x11_randr();
     if (!r.loaded) return nullptr;
     Display *display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
-    // The screen keeps one depth; its sizes count for that depth and its
-    // twin (15/16, 24/32).
+    // The screen keeps one depth; its sizes count for that depth, for its
+    // twin (15/16, 24/32) when asked, or else for its exact pixel size.
     int screen = DefaultScreen(display);
     int screen_depth = DefaultDepth(display, screen);
     auto twin = [](int d) { return d == 15 ? 16 : d == 24 ? 32 : d; };
+    bool listed = match == ModeDepthMatch::with_twin ? twin(depth) == twin(screen_depth)
+                                                     : depth == pixmap_bits_per_pixel(display, screen_depth);
     int *modes = nullptr;
     int n = 0;
-    ScreenSize *sizes = twin(depth) == twin(screen_depth) ? r.sizes(display, screen, &n) : nullptr;
+    XRRScreenSize *sizes = listed ? r.sizes(display, screen, &n) : nullptr;
     if (sizes && n > 0) modes = static_cast<int *>(std::malloc(sizeof(int) * static_cast<size_t>(n)));
     for (int i = 0; modes && i < n; ++i) modes[i] = (sizes[i].width << 16) | sizes[i].height;
     if (modes) *count = n;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vq {
 
@@ -20,6 +21,7 @@ struct X11Window {
     int visual_depth = 0;
     bool red_low = false;      // red in the lowest bits of a pixel
     int bits_per_pixel = 0;    // of the visual's images: 16, 24 or 32
+    Colormap colormap = 0;     // of a visual other than the screen's, or 0
     GC gc = nullptr;
     Atom wm_protocols = 0;
     Atom wm_delete_window = 0;
@@ -41,6 +43,21 @@ struct X11Window {
 // -1 when there is no display or no window (nothing is left open then).
 int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
                     bool borderless);
+
+// The steps of x11_window_open, for a back end that must choose the visual
+// on the connection before the window exists (GL). The connection alone,
+// into a fresh record; false when there is no display:
+bool x11_display_open(X11Window &w);
+// The window, not yet shown, in the given visual (null: the screen's
+// default TrueColor visual). 0, or -1 with what was made left for
+// x11_window_close.
+int x11_window_create(X11Window &w, const char *title, int width, int height, const XVisualInfo *visual);
+// Shows the window framed and centred, borderless, or covering the screen
+// as it is now (the picture centred on it), and gives it the focus; a
+// hidden window may be shown again in another of these forms.
+int x11_window_show(X11Window &w, bool full_screen, bool borderless);
+// Takes the window off the screen and lets go of the keyboard and pointer.
+void x11_window_hide(X11Window &w);
 // Closes the window and the connection; safe to call again.
 void x11_window_close(X11Window &w);
 
@@ -63,13 +80,27 @@ void x11_show_cursor(X11Window &w, bool visible);
 void x11_confine_pointer(X11Window &w, bool confine);
 void x11_ring_bell(X11Window &w);
 
+// A hidden 8 x 8 window in the given visual, for asking what the visual can
+// do before the real window exists; 0 when refused. The colour map made for
+// it goes with it.
+struct X11HiddenWindow {
+    ::Window window = 0;
+    Colormap colormap = 0;
+};
+X11HiddenWindow x11_hidden_window(Display *display, const XVisualInfo &visual);
+void x11_hidden_window_destroy(Display *display, X11HiddenWindow &hidden);
+
 // The screen's refresh rate in Hz from the RandR extension, 0 when the
 // server does not say.
 int x11_refresh_rate(X11Window &w);
 // The screen sizes RandR offers at the given depth, packed (w << 16) | h,
-// asked over a connection of its own (any thread may call it). The array is
-// the caller's to free; null with *count 0 when there are none.
-int *x11_screen_modes(int depth, int *count);
+// asked over a connection of its own (any thread may call it). The screen
+// has one depth: it is listed for that depth and, with_twin, also for its
+// twin (15/16, 24/32); exact_bits_per_pixel lists it only for the bits per
+// pixel of its images. The array is the caller's to free; null with *count
+// 0 when there are none.
+enum class ModeDepthMatch { with_twin, exact_bits_per_pixel };
+int *x11_screen_modes(int depth, ModeDepthMatch match, int *count);
 
 // True once the connection to the display was lost; every call above then
 // does nothing.

@@ -210,6 +210,18 @@ void set_view(int x1, int y1, int x2, int y2, uint32_t fill_colour, uint32_t bor
 int set_pages(int work, int visible);
 int copy_page(int source, int destination);
 
+/* ---- Graphics: OpenGL modes (SF_OPENGL) ------------------------------ */
+/* A GL entry point by name, null unless an OpenGL mode is set. The GL
+ * context is current on the thread that set the mode; copy_page shows the
+ * frame drawn since the last one (and handles the window's input). */
+void *gl_proc_address(const char *name);
+/* A texture holding a 32-bit image buffer (the screen's 0xAARRGGBB pixels),
+ * with nearest filtering; 0 outside an OpenGL mode or for another depth. */
+uint32_t gl_texture_from_image(void *image);
+void gl_texture_delete(uint32_t texture);
+/* GL coordinates in pixels of the mode, y growing downwards. */
+void gl_projection_2d(void);
+
 /* ---- Graphics: palettes and colour ------------------------------------ */
 void gfx_palette(int attribute, int colour, int green, int blue);
 void gfx_palette_array(const int32_t *values);

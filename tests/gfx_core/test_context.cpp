@@ -316,6 +316,33 @@ TEST_F(Context, CopyPageCopiesTheViewAndTheTextCells) {
     EXPECT_EQ(s.page[1][20 * 320 + 10], 5);
 }
 
+// A driver that presents by flipping (OpenGL) takes over the page copy.
+namespace flipping {
+std::vector<std::string> calls;
+int init(const char *, int, int, int, int, int) { return 0; }
+void nothing() {}
+void flip() { calls.push_back("flip"); }
+void poll_events() { calls.push_back("poll"); }
+constexpr GfxDriver record{.name = "Flipping", .init = init, .lock = nothing, .unlock = nothing,
+                           .flip = flip, .poll_events = poll_events};
+constexpr GfxDriver without_poll{.name = "FlipOnly", .init = init, .lock = nothing, .unlock = nothing,
+                                 .flip = flip};
+}  // namespace flipping
+
+TEST_F(Context, PageCopyOnAFlippingDriverFlipsThenPollsAndCopiesNothing) {
+    use_driver(&flipping::record);
+    flipping::calls.clear();
+    EXPECT_EQ(copy_page(0, 0), VQ_ERR_FAILED) << "nothing was copied";
+    EXPECT_EQ(rt_copy_page(-1, -1), VQ_ERR_FAILED) << "through the hook too";
+    EXPECT_EQ(flipping::calls, (std::vector<std::string>{"flip", "poll", "flip", "poll"}));
+    gfx_screen(0, 0, 0, 0, 0);
+
+    use_driver(&flipping::without_poll);
+    flipping::calls.clear();
+    copy_page(-1, -1);
+    EXPECT_EQ(flipping::calls, std::vector<std::string>{"flip"});
+}
+
 TEST_F(Context, WithoutAModeNothingIsDrawnOrLocked) {
     EXPECT_EQ(gfx_state(), nullptr);
     EXPECT_EQ(copy_page(0, 1), 1);

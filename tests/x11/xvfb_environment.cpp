@@ -16,7 +16,7 @@
 namespace {
 
 // Starts Xvfb, which picks a free display and writes its number to fd 3.
-pid_t spawn_xvfb(int *read_end) {
+pid_t spawn_xvfb(int *read_end, const char *extra_option = nullptr, const char *extra_value = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     pid_t pid = fork();
@@ -30,7 +30,7 @@ pid_t spawn_xvfb(int *read_end) {
         dup2(out, 1);
         dup2(out, 2);
         execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char *>(nullptr));
+               "-noreset", extra_option, extra_value, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -50,9 +50,9 @@ bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
 // The number is written as the server starts listening; it is usable once
 // it takes a connection, and only if it is still our server that runs.
-bool takes_connections(pid_t pid) {
+bool takes_connections(pid_t pid, const char *display = nullptr) {
     for (int tries = 0; tries < 400 && alive(pid); ++tries) {
-        if (Display *d = XOpenDisplay(nullptr)) {
+        if (Display *d = XOpenDisplay(display)) {
             XCloseDisplay(d);
             return alive(pid);
         }
@@ -99,6 +99,21 @@ private:
 const auto *environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 }  // namespace
+
+SecondXvfb::SecondXvfb(const char *option, const char *value) {
+    int fd = -1;
+    pid_ = spawn_xvfb(&fd, option, value);
+    if (pid_ <= 0) return;
+    std::string number = read_display_number(fd);
+    if (!number.empty()) display_ = ":" + number;
+    if (display_.empty() || !takes_connections(pid_, display_.c_str())) display_.clear();
+}
+
+SecondXvfb::~SecondXvfb() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
 
 int run_with_display(const std::string &command) {
     int status = std::system(command.c_str());

@@ -305,7 +305,7 @@ int gdi_init(const char *title, int width, int height, int depth, int refresh_ra
     return win_init(x11_window_host(), title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 
-int *gdi_fetch_modes(int depth, int *count) { return x11_screen_modes(depth, count); }
+int *gdi_fetch_modes(int depth, int *count) { return x11_screen_modes(depth, ModeDepthMatch::with_twin, count); }
 
 const GfxDriver gdi_driver{
     .name = "GDI",
