@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gfx/drivers/driver.h"
 #include "host/clock.h"
 #include "vq/state.h"
 
@@ -70,13 +71,15 @@ bool wait_for_start() {
 }
 
 // Forces the program thread's hold on the display free, so that the window
-// thread can finish its pass and see that it must stop.
+// thread can finish its pass and see that it must stop. The hold is let go
+// through the driver that took it: a driver without a window thread never
+// took the display lock, and must not release it.
 void release_program_hold() {
     GfxState *state = gfx_state();
     if (!state || !(state->flags & GS_LOCKED)) return;
     state->lock_count = 0;
     state->flags &= ~GS_LOCKED;
-    win_unlock();
+    if (state->driver && state->driver->unlock) state->driver->unlock();
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "gfx/core/context.h"
 #include "gfx/drivers/window_thread.h"
 #include "gfx/drivers/x11/gdi_driver.h"
 #include "gfx/drivers/x11/gl_driver.h"
@@ -218,6 +220,76 @@ TEST_F(GlMode, KeysAndTheCloseRequestArriveThroughTheFlip) {
     EXPECT_TRUE(flipping_until([] { return gfx_key_down(30) == 0; }));
 }
 
+// The screen's size as the server has it now.
+std::pair<int, int> screen_size(Display *display) {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool covers_the_screen(Display *display, Window window) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable && a.override_redirect &&
+           std::pair(a.width, a.height) == screen_size(display);
+}
+
+// Xvfb offers one screen size; full screen at the mode's size needs it added.
+void offer_screen_size_160x120() {
+    run_with_display("xrandr --newmode vq160x120 1.39 160 168 176 184 120 122 124 126 2>/dev/null");
+    ASSERT_EQ(run_with_display("xrandr --addmode screen vq160x120"), 0);
+}
+
+TEST_F(GlMode, AltEnterGoesFullScreenAtTheNextFlipWithTheSameContext) {
+    offer_screen_size_160x120();
+    const std::pair<int, int> desktop = screen_size(display_);
+    xdotool("key alt+Return");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(covers_the_screen(display_, window_)) << "nothing happens before the flip";
+    ASSERT_TRUE(flipping_until([this] { return covers_the_screen(display_, window_); }));
+    EXPECT_EQ(screen_size(display_), std::pair(WIDTH, HEIGHT)) << "the screen took the mode's size";
+
+    draw_frame();
+    EXPECT_EQ(gl_.back_pixel(10, 20, HEIGHT), 0xFF0000u) << "the context still draws";
+    copy_page(-1, -1);
+    gl_.Finish();
+    RgbImage shown = grab_window(display_, window_, WIDTH, HEIGHT);
+    ASSERT_EQ(shown.width, WIDTH);
+    EXPECT_EQ(shown_pixel(shown, 10, 20), 0xFF0000u);
+    xdotool("key F1");
+    EXPECT_TRUE(flipping_until([] { return gfx_key_waiting() != 0; }));
+    EXPECT_EQ(gfx_key_wait(), 0x3BFF) << "keys reach the full-screen window";
+
+    xdotool("key alt+Return");
+    EXPECT_TRUE(flipping_until([this, desktop] {
+        XWindowAttributes a{};
+        return screen_size(display_) == desktop && XGetWindowAttributes(display_, window_, &a) &&
+               a.map_state == IsViewable && !a.override_redirect && a.width == WIDTH;
+    })) << "back in a window on the desktop's size";
+}
+
+TEST(GlFullScreen, StartsOnTheModesSizeAndGivesTheDesktopBack) {
+    offer_screen_size_160x120();
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const std::pair<int, int> desktop = screen_size(display);
+    ASSERT_EQ(set_gl_mode(160, 120, 32, SF_FULL_SCREEN), 0);
+    EXPECT_EQ(screen_size(display), std::pair(160, 120));
+    EXPECT_TRUE(covers_the_screen(display, x11_host_window().window));
+    gfx_screen(0, 0, 0, 0, 0);
+    EXPECT_EQ(screen_size(display), desktop);
+
+    // A size the screen does not offer: the start in full screen fails, and
+    // mode set-up's second pass opens a window instead.
+    ASSERT_EQ(set_gl_mode(200, 150, 32, SF_FULL_SCREEN), 0);
+    EXPECT_EQ(gfx_state()->driver, &gl_driver);
+    EXPECT_EQ(screen_size(display), desktop);
+    EXPECT_FALSE(covers_the_screen(display, x11_host_window().window));
+    gfx_screen(0, 0, 0, 0, 0);
+    XCloseDisplay(display);
+}
+
 TEST_F(GlMode, TitleChangesAtTheNextFlip) {
     gfx_set_window_title(rt_str_from_cstr("spinning"));
     copy_page(-1, -1);
@@ -225,6 +297,21 @@ TEST_F(GlMode, TitleChangesAtTheNextFlip) {
     ASSERT_TRUE(XFetchName(display_, window_, &title));
     EXPECT_STREQ(title, "spinning");
     XFree(title);
+}
+
+// The program may leave the mode while it holds the screen; the driver has
+// no display lock to give back, and the next mode's window thread must find
+// that lock free.
+TEST_F(GlMode, LeavingWithTheScreenLockedLeavesTheDisplayLockAlone) {
+    lock_screen();
+    gfx_screen(0, 0, 0, 0, 0);
+    EXPECT_EQ(gfx_state(), nullptr);
+    setenv("VORAV", "GDI", 1);
+    ASSERT_EQ(gfx_screen(12, 0, 0, 0, 0), 0);
+    unsetenv("VORAV");
+    EXPECT_EQ(gfx_state()->driver, &gdi_driver);
+    gfx_line(nullptr, 0.0f, 0.0f, 9.0f, 0.0f, 15, 0, 0xFFFF, COORD_ABS_ABS);  // takes the lock
+    std::this_thread::sleep_for(50ms);  // a pass of the window thread
 }
 
 TEST(GlLookup, EntryPointsOnlyWhileAnOpenGlModeRuns) {

@@ -6,6 +6,7 @@
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
 #include "gfx/drivers/x11/gl_config.h"
+#include "gfx/drivers/x11/x11_window_host.h"
 #include "host/x11/glx_library.h"
 #include "host/x11/x11_display_mode.h"
 #include "host/x11/x11_platform.h"
@@ -158,7 +159,7 @@ int gl_init(const char *title, int width, int height, int depth, int refresh_rat
     gl.loaded = true;
     layer.window_init = gl_window_init;
     layer.window_exit = gl_window_exit;
-    if (win_init(title, width, height, depth, refresh_rate, flags) != 0) return -1;
+    if (win_init(x11_window_host(), title, width, height, depth, refresh_rate, flags) != 0) return -1;
     return start(title, width, height, depth);
 }
 
