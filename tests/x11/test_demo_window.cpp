@@ -10,36 +10,13 @@
 #include <thread>
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "x11_screen.h"
 #include "xvfb_environment.h"
 
-extern char **environ;
-
 namespace {
 
 using namespace std::chrono_literals;
-
-Window find_window_named(Display *display, Window parent, const char *name) {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &n)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char *title = nullptr;
-        if (XFetchName(display, children[i], &title) && title) {
-            if (std::strcmp(title, name) == 0) found = children[i];
-            XFree(title);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 class DemoWindow : public testing::Test {
 protected:
@@ -70,21 +47,11 @@ protected:
     void SetUp() override {
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
-        std::string vorav = "VORAV=GDI";
-        std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
-        char *argv[] = {const_cast<char *>(VQ_DEMO_PATH), nullptr};
-        char *envp[] = {vorav.data(), display.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        ASSERT_EQ(posix_spawn(&pid_, VQ_DEMO_PATH, &actions, nullptr, argv, envp), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = spawn_program(VQ_DEMO_PATH, {"VORAV=GDI"});
+        ASSERT_GT(pid_, 0);
     }
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        kill_program(pid_);
         if (display_) XCloseDisplay(display_);
     }
 
@@ -105,21 +72,11 @@ protected:
         return 0;
     }
 
-    int exit_status() {
-        int status = 0;
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -2;  // still running after 5 s
-    }
+    int exit_status() { return program_exit_status(pid_); }
 
     static inline RgbImage *final_frame = nullptr;
     Display *display_ = nullptr;
-    pid_t pid_ = -1;
+    int pid_ = -1;
 };
 
 TEST_F(DemoWindow, ShowsTheCapturedFinalFrameAndEndsOnAKey) {

@@ -21,5 +21,17 @@ RgbImage read_png(const std::string &path);
 // Describes the first difference, for a failure message.
 std::string first_difference(const RgbImage &a, const RgbImage &b);
 
+// The child window of `parent` whose title is `name`, or 0.
+Window find_window_named(Display *display, Window parent, const char *name);
+
+// Starts a program with standard input from /dev/null, DISPLAY passed on and
+// the given extra environment entries ("NAME=value"); -1 when it cannot.
+int spawn_program(const char *path, const std::vector<std::string> &environment);
+// Its exit status once it ended: -1 when a signal ended it, -2 when it still
+// runs after 5 s. The id is set to -1 once the program is reaped.
+int program_exit_status(int &pid);
+// Ends a program still running and reaps it.
+void kill_program(int &pid);
+
 // Sends WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager's close button does.
 void send_close_request(Display *display, Window window);
