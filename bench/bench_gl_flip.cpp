@@ -64,6 +64,7 @@ void BM_DriverFlipLoop(benchmark::State &state) {
     spinning_calls_load(gl, gl_proc_address);
     std::vector<uint32_t> image = blank_text_image();
     SpinningText text{gl_texture_from_image(image.data()), TEXT_WIDTH, TEXT_HEIGHT, 2};
+    gl_projection_2d();
     run_frames(state, [&](float angle) {
         spinning_frame_draw(gl, WIDTH, HEIGHT, angle, text);
         copy_page(-1, -1);
@@ -114,6 +115,7 @@ void BM_BareSwapLoop(benchmark::State &state) {
     gl_functions_load(table, bare_lookup);
     std::vector<uint32_t> image = blank_text_image();
     SpinningText text{gl_texture_of_image(table, image.data(), 4), TEXT_WIDTH, TEXT_HEIGHT, 2};
+    gl_projection_pixels(table, WIDTH, HEIGHT);
     run_frames(state, [&](float angle) {
         spinning_frame_draw(gl, WIDTH, HEIGHT, angle, text);
         bare.glx.swap_buffers(bare.window.display, bare.window.window);

@@ -46,6 +46,7 @@ int main(int argc, char **argv) {
     SpinningText text{0, 0, 0, 2};
     std::vector<uint32_t> image = text_image(MESSAGE, &text.width, &text.height);
     text.texture = gl_texture_from_image(image.data());
+    gl_projection_2d();
 
     float angle = 0.0f;
     for (;;) {

@@ -10,10 +10,7 @@
 #include <GL/gl.h>
 
 struct SpinningCalls {
-    decltype(&glViewport) Viewport;
-    decltype(&glMatrixMode) MatrixMode;
     decltype(&glLoadIdentity) LoadIdentity;
-    decltype(&glOrtho) Ortho;
     decltype(&glClearColor) ClearColor;
     decltype(&glClear) Clear;
     decltype(&glTranslatef) Translatef;
@@ -36,10 +33,7 @@ inline bool spinning_calls_load(SpinningCalls &gl, void *(*lookup)(const char *n
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(lookup(name));
         all = all && slot != nullptr;
     };
-    take(gl.Viewport, "glViewport");
-    take(gl.MatrixMode, "glMatrixMode");
     take(gl.LoadIdentity, "glLoadIdentity");
-    take(gl.Ortho, "glOrtho");
     take(gl.ClearColor, "glClearColor");
     take(gl.Clear, "glClear");
     take(gl.Translatef, "glTranslatef");
@@ -62,16 +56,11 @@ struct SpinningText {
     int scale;            // each texel covers scale x scale pixels
 };
 
-// Pixel coordinates, y downwards. The shape is a six-pointed star of two
+// In pixel coordinates with y downwards, which the caller set up (the
+// runtime's gl_projection_2d). The shape is a six-pointed star of two
 // triangles around the centre, so the centre is covered at every angle.
 inline void spinning_frame_draw(const SpinningCalls &gl, int width, int height, float angle,
                                 const SpinningText &text) {
-    gl.Viewport(0, 0, width, height);
-    gl.MatrixMode(GL_PROJECTION);
-    gl.LoadIdentity();
-    gl.Ortho(0.0, width, height, 0.0, -1.0, 1.0);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
     gl.ClearColor(0.0f, 0.0f, 0.25f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT);
 

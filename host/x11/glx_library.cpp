@@ -2,14 +2,11 @@
 
 #include <dlfcn.h>
 
+#include "host/dl_symbol.h"
+
 namespace vq {
 
 namespace {
-
-template <typename Fn>
-void resolve(void *handle, Fn &slot, const char *name) {
-    slot = reinterpret_cast<Fn>(dlsym(handle, name));
-}
 
 bool has_required(const GlxLibrary &l) {
     return l.create_context && l.make_current && l.destroy_context && l.query_extension && l.query_version &&
@@ -24,18 +21,18 @@ bool glx_library_load(GlxLibrary &library, const char *name) {
     if (!handle) return false;
     GlxLibrary l;
     l.handle = handle;
-    resolve(handle, l.create_context, "glXCreateContext");
-    resolve(handle, l.make_current, "glXMakeCurrent");
-    resolve(handle, l.destroy_context, "glXDestroyContext");
-    resolve(handle, l.query_extension, "glXQueryExtension");
-    resolve(handle, l.query_version, "glXQueryVersion");
-    resolve(handle, l.choose_visual, "glXChooseVisual");
-    resolve(handle, l.swap_buffers, "glXSwapBuffers");
-    resolve(handle, l.query_extensions_string, "glXQueryExtensionsString");
-    resolve(handle, l.choose_fb_config, "glXChooseFBConfig");
-    resolve(handle, l.visual_from_fb_config, "glXGetVisualFromFBConfig");
-    resolve(handle, l.create_new_context, "glXCreateNewContext");
-    resolve(handle, l.get_proc_address, "glXGetProcAddressARB");
+    dl_resolve(handle, l.create_context, "glXCreateContext");
+    dl_resolve(handle, l.make_current, "glXMakeCurrent");
+    dl_resolve(handle, l.destroy_context, "glXDestroyContext");
+    dl_resolve(handle, l.query_extension, "glXQueryExtension");
+    dl_resolve(handle, l.query_version, "glXQueryVersion");
+    dl_resolve(handle, l.choose_visual, "glXChooseVisual");
+    dl_resolve(handle, l.swap_buffers, "glXSwapBuffers");
+    dl_resolve(handle, l.query_extensions_string, "glXQueryExtensionsString");
+    dl_resolve(handle, l.choose_fb_config, "glXChooseFBConfig");
+    dl_resolve(handle, l.visual_from_fb_config, "glXGetVisualFromFBConfig");
+    dl_resolve(handle, l.create_new_context, "glXCreateNewContext");
+    dl_resolve(handle, l.get_proc_address, "glXGetProcAddressARB");
     if (!has_required(l)) {
         // Nothing of it ran yet, so it can go again.
         dlclose(handle);

@@ -4,17 +4,9 @@
 
 #include <dlfcn.h>
 
+#include "host/dl_symbol.h"
+
 namespace vq {
-
-namespace {
-
-template <typename Fn>
-bool resolve(void *library, Fn &slot, const char *name) {
-    slot = reinterpret_cast<Fn>(dlsym(library, name));
-    return slot != nullptr;
-}
-
-}  // namespace
 
 const X11RandR &x11_randr() {
     static X11RandR r;
@@ -22,14 +14,14 @@ const X11RandR &x11_randr() {
     std::call_once(once, [] {
         void *library = dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
-        bool all = resolve(library, r.get_screen_info, "XRRGetScreenInfo");
-        all &= resolve(library, r.free_screen_info, "XRRFreeScreenConfigInfo");
-        all &= resolve(library, r.current_rate, "XRRConfigCurrentRate");
-        all &= resolve(library, r.current_configuration, "XRRConfigCurrentConfiguration");
-        all &= resolve(library, r.config_sizes, "XRRConfigSizes");
-        all &= resolve(library, r.config_rates, "XRRConfigRates");
-        all &= resolve(library, r.set_screen_config_and_rate, "XRRSetScreenConfigAndRate");
-        all &= resolve(library, r.sizes, "XRRSizes");
+        bool all = dl_resolve(library, r.get_screen_info, "XRRGetScreenInfo");
+        all &= dl_resolve(library, r.free_screen_info, "XRRFreeScreenConfigInfo");
+        all &= dl_resolve(library, r.current_rate, "XRRConfigCurrentRate");
+        all &= dl_resolve(library, r.current_configuration, "XRRConfigCurrentConfiguration");
+        all &= dl_resolve(library, r.config_sizes, "XRRConfigSizes");
+        all &= dl_resolve(library, r.config_rates, "XRRConfigRates");
+        all &= dl_resolve(library, r.set_screen_config_and_rate, "XRRSetScreenConfigAndRate");
+        all &= dl_resolve(library, r.sizes, "XRRSizes");
         r.loaded = all;
     });
     return r;

@@ -23,6 +23,14 @@ GlAttributeList empty_list() {
     return list;
 }
 
+void add_channels_and_depth(GlAttributeList &list, const GlAttributes &a) {
+    add(list, GLX_RED_SIZE, a.red_bits);
+    add(list, GLX_GREEN_SIZE, a.green_bits);
+    add(list, GLX_BLUE_SIZE, a.blue_bits);
+    add(list, GLX_ALPHA_SIZE, a.alpha_bits);
+    add(list, GLX_DEPTH_SIZE, a.depth_bits);
+}
+
 void add_accumulation_channels(GlAttributeList &list, const GlAttributes &a) {
     add_if_set(list, GLX_ACCUM_RED_SIZE, a.accum_red_bits);
     add_if_set(list, GLX_ACCUM_GREEN_SIZE, a.accum_green_bits);
@@ -38,11 +46,7 @@ GlAttributeList gl_attribute_list(const GlAttributes &a) {
     add(list, GLX_CONFIG_CAVEAT, GLX_NONE);
     add(list, GLX_DOUBLEBUFFER, True);
     add(list, GLX_BUFFER_SIZE, a.color_bits);
-    add(list, GLX_RED_SIZE, a.red_bits);
-    add(list, GLX_GREEN_SIZE, a.green_bits);
-    add(list, GLX_BLUE_SIZE, a.blue_bits);
-    add(list, GLX_ALPHA_SIZE, a.alpha_bits);
-    add(list, GLX_DEPTH_SIZE, a.depth_bits);
+    add_channels_and_depth(list, a);
     add_accumulation_channels(list, a);
     add_if_set(list, GLX_STENCIL_SIZE, a.stencil_bits);
     if (a.samples) {
@@ -72,11 +76,7 @@ GlAttributeList gl_plain_visual_list(const GlAttributes &a) {
     // GLX_RGBA and GLX_DOUBLEBUFFER are flags without a value here.
     list.values[list.count++] = GLX_RGBA;
     list.values[list.count++] = GLX_DOUBLEBUFFER;
-    add(list, GLX_RED_SIZE, a.red_bits);
-    add(list, GLX_GREEN_SIZE, a.green_bits);
-    add(list, GLX_BLUE_SIZE, a.blue_bits);
-    add(list, GLX_ALPHA_SIZE, a.alpha_bits);
-    add(list, GLX_DEPTH_SIZE, a.depth_bits);
+    add_channels_and_depth(list, a);
     add_if_set(list, GLX_STENCIL_SIZE, a.stencil_bits);
     add_accumulation_channels(list, a);
     list.values[list.count] = 0;
