@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 
 #include "examples/spinning_frame.h"
+#include "gfx/drivers/gl_attributes.h"
+#include "gfx/drivers/x11/gl_config.h"
 #include "gfx/drivers/x11/gl_functions.h"
 #include "gfx/drivers/x11/gl_texture.h"
 #include "host/x11/glx_library.h"
@@ -80,15 +82,21 @@ struct BareWindow {
     X11Window window;
     GLXContext context = nullptr;
 
+    // The format the driver chooses for a 32-bit mode, so that the two
+    // loops render into the same kind of buffers.
     bool open() {
         if (!glx_library_load(glx, GLX_LIBRARY_NAME) || !x11_display_open(window)) return false;
-        int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-        XVisualInfo *visual = glx.choose_visual(window.display, window.screen, attributes);
-        if (!visual) return false;
-        bool shown = x11_window_create(window, "bare", WIDTH, HEIGHT, visual) == 0 &&
+        GlAttributes wanted{};
+        gl_defaults(wanted, 0, 32);
+        GlAttributeList list = gl_attribute_list(wanted);
+        int count = 0;
+        GLXFBConfig *configs = glx.choose_fb_config(window.display, window.screen, list.values, &count);
+        XVisualInfo *visual = count > 0 ? glx.visual_from_fb_config(window.display, configs[0]) : nullptr;
+        bool shown = visual && x11_window_create(window, "bare", WIDTH, HEIGHT, visual) == 0 &&
                      x11_window_show(window, false, false) == 0;
-        if (shown) context = glx.create_context(window.display, visual, nullptr, True);
-        XFree(visual);
+        if (shown) context = glx.create_new_context(window.display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+        if (visual) XFree(visual);
+        if (configs) XFree(configs);
         return context && glx.make_current(window.display, window.window, context);
     }
     void close() {
