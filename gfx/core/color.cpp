@@ -34,11 +34,6 @@ void ega_colours(GfxContext *ctx, uint32_t fore, uint32_t back, int flags) {
 
 }  // namespace
 
-uint32_t pack_rgb565(uint32_t rgb) {
-    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return ((r << 8) & 0xF800) | ((g << 3) & 0x07E0) | (b >> 3);
-}
-
 uint32_t expand_rgb565(uint32_t pixel) {
     uint32_t r5 = (pixel >> 11) & 31, g6 = (pixel >> 5) & 63, b5 = pixel & 31;
     uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);

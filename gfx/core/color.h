@@ -5,7 +5,10 @@
 
 namespace vq {
 
-uint32_t pack_rgb565(uint32_t rgb);
+inline uint32_t pack_rgb565(uint32_t rgb) {
+    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return ((r << 8) & 0xF800) | ((g << 3) & 0x07E0) | (b >> 3);
+}
 // A colour in the pixel format of the given pixel size.
 inline uint32_t convert_color(int bytes_per_pixel, uint32_t colour) {
     switch (bytes_per_pixel) {

@@ -41,5 +41,8 @@ inline constexpr uint32_t CF_WINDOW = 0x4u;
 inline constexpr uint32_t CF_WINDOW_YDOWN = 0x8u;
 inline constexpr uint32_t CF_VIEW_SET = 0x10u;
 inline constexpr uint32_t CF_VIEW_ABSOLUTE = 0x20u;
+// Set only by tests that hold the primitives' fast paths against the general
+// ones: every call then takes the general path.
+inline constexpr uint32_t CF_GENERAL_PATHS = 0x40u;
 
 }  // namespace vq

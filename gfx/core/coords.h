@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/core/context_record.h"
 #include "vq/vq.h"
@@ -55,12 +59,57 @@ struct DevicePoint {
 // infinities and huge values never reach an undefined conversion; below the
 // limit the truncating conversion is the rounding (no call into the maths
 // library).
-inline int32_t round_to_device(double v) {
+inline int32_t round_far_to_device(double v) {
     if (std::isnan(v)) return -DEVICE_COORD_LIMIT;
     const double shifted = v > 0 ? v + 0.5 : v - 0.5;
     if (shifted >= DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;
     if (shifted <= -DEVICE_COORD_LIMIT) return -DEVICE_COORD_LIMIT;
     return static_cast<int32_t>(shifted);
+}
+// Half away from zero by truncation: v + copysign(0.5, v) is the sum above
+// for every v (both zeros truncate to 0). Only for |v| < DEVICE_COORD_LIMIT.
+inline int32_t round_near(double v) { return static_cast<int32_t>(v + std::copysign(0.5, v)); }
+#if defined(__SSE2__)
+// The lanes of v rounded half away from zero: exact below 2^31 in magnitude;
+// NaN and larger values give values at least 2^31 - 1 in magnitude, off any
+// screen, never undefined behaviour. Truncation, then one step away from
+// zero when the fraction (exact in float) reaches one half.
+[[gnu::always_inline]] inline __m128i round_far_off(__m128 v) {
+    const __m128i t = _mm_cvttps_epi32(v);
+    const __m128 fraction = _mm_sub_ps(v, _mm_cvtepi32_ps(t));
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
+    const __m128i down = _mm_castps_si128(_mm_cmple_ps(fraction, _mm_set1_ps(-0.5f)));
+    return _mm_add_epi32(_mm_sub_epi32(t, up), down);
+}
+#endif
+
+// The same rounding with the common case settled by one comparison, which
+// NaN fails: well inside the limit no clamp applies.
+inline int32_t round_to_device(double v) {
+    if (std::fabs(v) < DEVICE_COORD_LIMIT - 1) return round_near(v);
+    return round_far_to_device(v);
+}
+
+// A single point of a fast path: (x, y) resolved by the coordinate mode and
+// stored as the last point, as resolve_relative does, then rounded into
+// (rx, ry), where NaN and far-off values stay off any screen.
+[[gnu::always_inline]] inline void resolve_and_round(GfxContext *ctx, uint32_t mode, float x, float y, int32_t &rx,
+                                                     int32_t &ry) {
+#if defined(__SSE2__)
+    constexpr uint32_t FIRST_RELATIVE = 1u << COORD_REL_ABS | 1u << COORD_REL_REL | 1u << COORD_POINT_REL;
+    __m128 v = _mm_setr_ps(x, y, x, y);  // the upper lanes are never read
+    auto *last = reinterpret_cast<__m64 *>(&ctx->last_x);
+    static_assert(offsetof(GfxContext, last_y) == offsetof(GfxContext, last_x) + sizeof(float));
+    if ((FIRST_RELATIVE >> (mode & COORD_MASK)) & 1) v = _mm_add_ps(v, _mm_loadl_pi(_mm_setzero_ps(), last));
+    _mm_storel_pi(last, v);
+    const __m128i r = round_far_off(v);
+    rx = _mm_cvtsi128_si32(r);
+    ry = _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1));
+#else
+    resolve_relative(ctx, mode, &x, &y, nullptr, nullptr);
+    rx = round_to_device(x);
+    ry = round_to_device(y);
+#endif
 }
 
 // Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
@@ -70,23 +119,30 @@ inline int32_t clamp_device(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
-// User to device coordinates, rounded half away from zero. NaN, infinities
-// and values beyond the limit give far-off-screen values (clamped to
-// +-DEVICE_COORD_LIMIT, NaN to the negative limit), so they are never drawn.
-inline DevicePoint to_device(const GfxContext *ctx, float x, float y) {
-    double ux = x, uy = y;
-    if (ctx->flags & CF_WINDOW) {
-        ux = ctx->view_width * (ux - ctx->win_left) / (ctx->win_width - 1.0);
-        uy = ctx->view_height * (uy - ctx->win_top) / (ctx->win_height - 1.0);
-    }
-    int64_t px = round_to_device(ux);
-    int64_t py = round_to_device(uy);
-    if ((ctx->flags & CF_WINDOW) && !(ctx->flags & CF_WINDOW_YDOWN)) py = int64_t{ctx->view_height} - 1 - py;
+// Rounded device coordinates moved by the view's origin unless the view is
+// in screen-absolute form, then clamped.
+[[gnu::always_inline]] inline DevicePoint offset_by_view(const GfxContext *ctx, int64_t px, int64_t py) {
     if (!(ctx->flags & CF_VIEW_ABSOLUTE)) {
         px += ctx->view_left;
         py += ctx->view_top;
     }
     return {clamp_device(px), clamp_device(py)};
+}
+
+// to_device without a window transform: what nearly every call does, kept
+// inline in the primitives' fast paths.
+[[gnu::always_inline]] inline DevicePoint to_device_unwindowed(const GfxContext *ctx, float x, float y) {
+    return offset_by_view(ctx, round_to_device(x), round_to_device(y));
+}
+
+DevicePoint to_device_windowed(const GfxContext *ctx, float x, float y);
+
+// User to device coordinates, rounded half away from zero. NaN, infinities
+// and values beyond the limit give far-off-screen values (clamped to
+// +-DEVICE_COORD_LIMIT, NaN to the negative limit), so they are never drawn.
+inline DevicePoint to_device(const GfxContext *ctx, float x, float y) {
+    if (ctx->flags & CF_WINDOW) return to_device_windowed(ctx, x, y);
+    return to_device_unwindowed(ctx, x, y);
 }
 
 void order_corners(int32_t *x1, int32_t *y1, int32_t *x2, int32_t *y2);

@@ -27,7 +27,7 @@ struct GfxDriver {
 
 namespace vq {
 
-// The Null driver: no window, lock and unlock that do nothing.
+// The Null driver: no window and no lock.
 extern const GfxDriver null_driver;
 
 // The drivers tried by mode set-up, in order; null-terminated.

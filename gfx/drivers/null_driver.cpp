@@ -7,11 +7,11 @@
 namespace vq {
 
 namespace {
-void lock_nothing() {}
-void unlock_nothing() {}
 void close_mode() { capture_screen_closing(); }
 }  // namespace
 
-const GfxDriver null_driver{.name = "Null", .exit = close_mode, .lock = lock_nothing, .unlock = unlock_nothing};
+// No lock slots: there is no thread to exclude, and every primitive would
+// otherwise pay two empty calls.
+const GfxDriver null_driver{.name = "Null", .exit = close_mode};
 
 }  // namespace vq

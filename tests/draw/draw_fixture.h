@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "gfx/core/context.h"
@@ -54,6 +56,34 @@ public:
     }
 
     static StringDescriptor *str(const char *s) { return rt_str_from_cstr(s); }
+
+    // What a drawing call leaves behind.
+    struct Outcome {
+        std::vector<uint8_t> page;
+        std::vector<std::pair<int, int>> dirty;
+        uint32_t last_x, last_y;  // the last point's bits: NaN equals itself
+        int locks;
+        bool operator==(const Outcome &) const = default;
+    };
+    // draw() run twice from the same start (every byte of the page 0x5A,
+    // nothing dirty, the last point at (17.25, 9.5)): as calls normally run,
+    // and with every call sent down the general paths.
+    static std::pair<Outcome, Outcome> fast_and_general(const std::function<void()> &draw) {
+        auto run = [&](bool general) {
+            std::memset(gs().page[0], 0x5A, static_cast<size_t>(gs().height) * gs().pitch);
+            clear_dirty();
+            ctx().last_x = 17.25f;
+            ctx().last_y = 9.5f;
+            driver_locks = 0;
+            if (general) ctx().flags |= CF_GENERAL_PATHS;
+            draw();
+            ctx().flags &= ~CF_GENERAL_PATHS;
+            return Outcome{page_bytes(), dirty_runs(), std::bit_cast<uint32_t>(ctx().last_x),
+                           std::bit_cast<uint32_t>(ctx().last_y), driver_locks};
+        };
+        Outcome fast = run(false);
+        return {fast, run(true)};
+    }
 };
 
 inline float float_bits(uint32_t bits) {

@@ -1,3 +1,7 @@
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "draw_fixture.h"
 #include "gfx/core/pixel_routines.h"
 
@@ -110,3 +114,76 @@ TEST_F(Points, NothingHappensWithoutAGraphicsMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screens the fast paths are held against the general ones on: each
+// depth, with the whole screen, a view in relative and in absolute form,
+// and a window transform (which the fast paths leave to the general ones);
+// with a driver that locks and with the Null driver, which has no lock.
+struct Screen {
+    int depth;
+    int view;  // 0 none, 1 relative view, 2 absolute view, 3 window transform
+    bool null_driver;
+};
+
+std::vector<Screen> every_screen() {
+    std::vector<Screen> out;
+    for (int depth : {8, 16, 32})
+        for (int view = 0; view < 4; ++view)
+            for (bool null_driver : {false, true}) out.push_back({depth, view, null_driver});
+    return out;
+}
+
+std::string describe(const Screen &s) {
+    return "depth " + std::to_string(s.depth) + ", view " + std::to_string(s.view) +
+           (s.null_driver ? ", Null driver" : ", locking driver");
+}
+
+// A 64 x 48 screen set up as `s` says.
+void set_up(const Screen &s) {
+    DrawTest::use_sized(64, 48, s.depth);
+    if (s.null_driver) gfx_state()->driver = &null_driver;
+    if (s.view == 1) set_view(10, 5, 40, 30, 0, 0, COLOR_ABSENT | COLOR2_ABSENT);
+    if (s.view == 2) DrawTest::set_view_absolute(10, 5, 40, 30);
+    if (s.view == 3) {
+        GfxContext &c = *current_context();
+        c.flags |= CF_WINDOW;
+        c.win_left = -10;
+        c.win_top = 5;
+        c.win_width = 33;
+        c.win_height = 25;
+    }
+}
+
+}  // namespace
+
+TEST_F(Points, FastPathsGiveTheGeneralPathsPixelsDirtyRowsLocksAndLastPoint) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const float coordinates[] = {0,     0.4f,  0.5f,   -0.4f,  -0.5f,  -0.6f,         0.49999997f, 2.5f,
+                                 -2.5f, 9.5f,  10.49f, 30.5f,  39.5f,  40.5f,         47.4f,       47.5f,
+                                 63.4f, 63.5f, 64,     -1e30f, 1e30f,  nan,           inf,         -inf,
+                                 3e9f,  -3e9f, 2147483648.0f,  -2147483648.0f,        16777217.0f, 2147483520.0f};
+    const uint32_t modes[] = {COORD_ABS_ABS, COORD_ABS_REL, COORD_REL_ABS, COORD_REL_REL, COORD_POINT_ABS,
+                              COORD_POINT_REL};
+    for (const Screen &s : every_screen()) {
+        set_up(s);
+        rt_color(9, 2, 0);
+        int mismatches = 0, drawn_cases = 0;
+        for (float x : coordinates)
+            for (float y : {0.0f, 5.5f, 29.5f, 47.49f, -0.5f, 48.0f, nan, 1e30f})
+                for (uint32_t mode : modes)
+                    for (int colour_case = 0; colour_case < 3; ++colour_case) {
+                        const uint32_t flags = mode | (colour_case == 0 ? 0 : COLOR_ABSENT);
+                        const auto [fast, general] = fast_and_general(
+                            [&] { gfx_point(nullptr, x, y, 0x123456, flags, colour_case == 2); });
+                        if (fast.page != std::vector<uint8_t>(fast.page.size(), 0x5A)) ++drawn_cases;
+                        if (fast == general) continue;
+                        if (++mismatches <= 5)
+                            ADD_FAILURE() << describe(s) << ": (" << x << ", " << y << ") mode " << mode
+                                          << " colour case " << colour_case;
+                    }
+        EXPECT_EQ(mismatches, 0) << describe(s);
+        EXPECT_GT(drawn_cases, 0) << describe(s) << ": no case drew anything";
+    }
+}
