@@ -112,6 +112,50 @@ inline int32_t round_to_device(double v) {
 #endif
 }
 
+// Below this magnitude no rounded coordinate, even moved by a view's offset,
+// reaches the clamp of DEVICE_COORD_LIMIT.
+inline constexpr float UNCLAMPED_LIMIT = 1 << 27;
+
+// The two ends of a fast-path line: resolved by the coordinate mode as
+// resolve_relative does and rounded, when all four coordinates lie below
+// UNCLAMPED_LIMIT in magnitude; then the second end becomes the last point.
+// Otherwise false, with nothing changed: such lines need the clamped
+// coordinates of the general path.
+[[gnu::always_inline]] inline bool resolve_and_round_ends(GfxContext *ctx, uint32_t mode, float x1, float y1,
+                                                          float x2, float y2, int32_t (&r)[4]) {
+    constexpr uint32_t FIRST_RELATIVE = 1u << COORD_REL_ABS | 1u << COORD_REL_REL | 1u << COORD_POINT_REL;
+    constexpr uint32_t SECOND_RELATIVE = 1u << COORD_REL_REL | 1u << COORD_ABS_REL;
+    mode &= COORD_MASK;
+#if defined(__SSE2__)
+    __m128 v = _mm_setr_ps(x1, y1, x2, y2);
+    auto *last = reinterpret_cast<__m64 *>(&ctx->last_x);
+    if ((FIRST_RELATIVE >> mode) & 1) v = _mm_add_ps(v, _mm_loadl_pi(_mm_setzero_ps(), last));
+    if ((SECOND_RELATIVE >> mode) & 1) v = _mm_add_ps(v, _mm_movelh_ps(_mm_setzero_ps(), v));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(UNCLAMPED_LIMIT))) != 0xF) return false;
+    _mm_storeh_pi(last, v);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(r), round_far_off(v));
+#else
+    if ((FIRST_RELATIVE >> mode) & 1) {
+        x1 += ctx->last_x;
+        y1 += ctx->last_y;
+    }
+    if ((SECOND_RELATIVE >> mode) & 1) {
+        x2 += x1;
+        y2 += y1;
+    }
+    for (float v : {x1, y1, x2, y2})
+        if (!(std::fabs(v) < UNCLAMPED_LIMIT)) return false;
+    ctx->last_x = x2;
+    ctx->last_y = y2;
+    r[0] = round_near(x1);
+    r[1] = round_near(y1);
+    r[2] = round_near(x2);
+    r[3] = round_near(y2);
+#endif
+    return true;
+}
+
 // Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
 inline int32_t clamp_device(int64_t v) {
     if (v > DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;

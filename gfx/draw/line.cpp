@@ -94,23 +94,24 @@ void draw_slanted(const GfxContext *ctx, Store store, const LineEnds &line, Dash
     }
 }
 
+template <typename Store>
+void draw_clipped_line(const GfxContext *ctx, Store store, const LineEnds &line, uint16_t style) {
+    if (line.ax == line.bx) draw_vertical(ctx, store, line, style);
+    else if (line.ay == line.by) draw_horizontal(ctx, store, line, style);
+    else draw_slanted(ctx, store, line, Dash{style, 0x8000});
+}
+
 // Draws a line given in device coordinates: clips it, then writes it under
 // the lock and marks its rows.
 void draw_line(GfxContext *ctx, uint32_t colour, LineEnds line, uint16_t style) {
     if (!clip_line_to_view(ViewBounds::of(ctx), line)) return;
     ScreenLock lock;
-    with_pixel_store(ctx, colour, [&](auto store) {
-        if (line.ax == line.bx) draw_vertical(ctx, store, line, style);
-        else if (line.ay == line.by) draw_horizontal(ctx, store, line, style);
-        else draw_slanted(ctx, store, line, Dash{style, 0x8000});
-    });
+    with_pixel_store(ctx, colour, [&](auto store) { draw_clipped_line(ctx, store, line, style); });
     mark_rows_dirty(ctx, std::min(line.ay, line.by), std::max(line.ay, line.by));
 }
 
-}  // namespace
-
-extern "C" void gfx_line(void *image, float x1, float y1, float x2, float y2, uint32_t colour,
-                         int box, int style, uint32_t flags) {
+[[gnu::noinline]] void draw_line_generally(void *image, float x1, float y1, float x2, float y2, uint32_t colour,
+                                           int box, int style, uint32_t flags) {
     GfxContext *ctx = primitive_context(image);
     if (!ctx) return;
     const uint32_t c = primitive_colour(ctx, colour, flags, ctx->fore_color);
@@ -124,6 +125,68 @@ extern "C" void gfx_line(void *image, float x1, float y1, float x2, float y2, ui
         return;
     }
     draw_line(ctx, c, {a.x, a.y, b.x, b.y}, pattern);
+}
+
+// A clipped line of a fast path, through the plain store of the depth.
+void draw_plain_line(const GfxContext *ctx, uint32_t colour, const LineEnds &line, uint16_t style) {
+    switch (ctx->bytes_per_pixel) {
+    case 1: draw_clipped_line(ctx, DirectStore<uint8_t>{colour, depth_routines.fill_span}, line, style); break;
+    case 2: draw_clipped_line(ctx, DirectStore<uint16_t>{colour, depth_routines.fill_span}, line, style); break;
+    default: draw_clipped_line(ctx, DirectStore<uint32_t>{colour, depth_routines.fill_span}, line, style); break;
+    }
+    mark_rows_dirty(ctx, std::min(line.ay, line.by), std::max(line.ay, line.by));
+}
+
+[[gnu::noinline]] void draw_plain_line_locked(const GfxContext *ctx, uint32_t colour, const LineEnds &line,
+                                              uint16_t style) {
+    ScreenLock lock;
+    draw_plain_line(ctx, colour, line, style);
+}
+
+// Any line of a fast path: clipped, then drawn under the lock if the driver
+// has one.
+[[gnu::noinline]] void clip_and_draw_plain_line(const GfxContext *ctx, const GfxState *state, uint32_t colour,
+                                                LineEnds line, uint16_t style) {
+    if (!clip_line_to_view(ViewBounds::of(ctx), line)) return;
+    if (driver_has_lock(state)) return draw_plain_line_locked(ctx, colour, line, style);
+    draw_plain_line(ctx, colour, line, style);
+}
+
+// A solid horizontal line of a fast path from x1 to x2 on row y: the
+// clipping cuts of a line without slope come down to keeping its row's
+// columns inside the view.
+[[gnu::always_inline]] inline void draw_plain_row(const GfxContext *ctx, const GfxState *state, uint32_t colour,
+                                                  int32_t x1, int32_t x2, int32_t y) {
+    const ViewBounds view = ViewBounds::of(ctx);
+    if (!view.has_row(y)) return;
+    const ColumnRange columns = clip_columns(view, std::min(x1, x2), std::max(x1, x2));
+    if (columns.empty()) return;
+    const Cursor start = span_cursor(ctx, static_cast<int>(columns.x1), y, columns.count());
+    switch (ctx->bytes_per_pixel) {
+    case 1: DirectStore<uint8_t>{colour, depth_routines.fill_span}.fill(start, columns.count()); break;
+    case 2: DirectStore<uint16_t>{colour, depth_routines.fill_span}.fill(start, columns.count()); break;
+    default: DirectStore<uint32_t>{colour, depth_routines.fill_span}.fill(start, columns.count()); break;
+    }
+    if (ctx->rows[0] == state->visible_buffer) state->dirty[y] = 1;
+}
+
+}  // namespace
+
+// A line on the bound screen in its own colour, with coordinates that need
+// no clamping, skips the general set-up: no binding, no choice of routines.
+extern "C" void gfx_line(void *image, float x1, float y1, float x2, float y2, uint32_t colour,
+                         int box, int style, uint32_t flags) {
+    const auto [ctx, state] = plain_screen(image);
+    int32_t r[4];
+    if (!ctx || box != 0 || !resolve_and_round_ends(ctx, flags, x1, y1, x2, y2, r))
+        return draw_line_generally(image, x1, y1, x2, y2, colour, box, style, flags);
+    const int32_t dx = ctx->flags & CF_VIEW_ABSOLUTE ? 0 : ctx->view_left;
+    const int32_t dy = ctx->flags & CF_VIEW_ABSOLUTE ? 0 : ctx->view_top;
+    const uint32_t c = plain_colour(ctx, colour, flags, ctx->fore_color);
+    const uint16_t pattern = static_cast<uint16_t>(style & 0xFFFF);
+    if (r[1] == r[3] && pattern == SOLID_STYLE && !driver_has_lock(state))
+        return draw_plain_row(ctx, state, c, r[0] + dx, r[2] + dx, r[1] + dy);
+    clip_and_draw_plain_line(ctx, state, c, {r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy}, pattern);
 }
 
 }  // namespace vq

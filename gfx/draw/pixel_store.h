@@ -67,7 +67,9 @@ struct DirectStore {
     void fill(const Cursor &c, int64_t n) const {
         const int64_t bytes = n * static_cast<int64_t>(sizeof(Pixel));
         if (bytes > SHORT_SPAN_BYTES) {
-            fill_span(c.p, colour, static_cast<int>(n));
+            // Every family fills bytes with memset; called here directly.
+            if constexpr (sizeof(Pixel) == 1) std::memset(c.p, static_cast<int>(colour & 0xFF), static_cast<size_t>(n));
+            else fill_span(c.p, colour, static_cast<int>(n));
             return;
         }
         if (bytes < 8) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gfx/core/context.h"
@@ -112,3 +113,42 @@ struct ImageBuffer {
         return v;
     }
 };
+
+// The screens the fast paths are held against the general ones on: each
+// depth, with the whole screen, a view in relative and in absolute form,
+// and a window transform (which the fast paths leave to the general ones);
+// with a driver that locks and with the Null driver, which has no lock.
+struct FastPathScreen {
+    int depth;
+    int view;  // 0 none, 1 relative view, 2 absolute view, 3 window transform
+    bool null_driver;
+};
+
+inline std::vector<FastPathScreen> every_screen() {
+    std::vector<FastPathScreen> out;
+    for (int depth : {8, 16, 32})
+        for (int view = 0; view < 4; ++view)
+            for (bool null_driver : {false, true}) out.push_back({depth, view, null_driver});
+    return out;
+}
+
+inline std::string describe(const FastPathScreen &s) {
+    return "depth " + std::to_string(s.depth) + ", view " + std::to_string(s.view) +
+           (s.null_driver ? ", Null driver" : ", locking driver");
+}
+
+// A 64 x 48 screen set up as `s` says.
+inline void set_up(const FastPathScreen &s) {
+    DrawTest::use_sized(64, 48, s.depth);
+    if (s.null_driver) gfx_state()->driver = &null_driver;
+    if (s.view == 1) set_view(10, 5, 40, 30, 0, 0, COLOR_ABSENT | COLOR2_ABSENT);
+    if (s.view == 2) DrawTest::set_view_absolute(10, 5, 40, 30);
+    if (s.view == 3) {
+        GfxContext &c = *current_context();
+        c.flags |= CF_WINDOW;
+        c.win_left = -10;
+        c.win_top = 5;
+        c.win_width = 33;
+        c.win_height = 25;
+    }
+}

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "draw_fixture.h"
 #include "gfx/core/color.h"
@@ -223,7 +224,7 @@ TEST_F(Lines, GfxBoxUsesTheBoundContextAndTakesNoLockWhenHidden) {
     EXPECT_EQ(dirty_runs(), (std::vector<std::pair<int, int>>{{140, 149}}));
 }
 
-}  // namespace
+
 
 // ---- Solid spans ----------------------------------------------------------
 
@@ -264,3 +265,42 @@ TEST_F(Lines, SolidSpansInAnImageAtAnOddAddress) {
         }
     }
 }
+
+TEST_F(Lines, FastPathsGiveTheGeneralPathsPixelsDirtyRowsLocksAndLastPoint) {
+    struct Ends {
+        float x1, y1, x2, y2;
+    };
+    const float nan = std::nanf("");
+    const Ends ends[] = {
+        {0, 0, 63, 0},          {63.4f, 7, 0.5f, 7},    {-20, 12.5f, 90, 12.5f}, {5, 29.5f, 50, 29.5f},
+        {-5, 4, 8, 4},          {41, 6, 70, 6},         {3, 47.5f, 60, 47.5f},   {12, 3, 12, 40},
+        {30, 60, 30, -9},       {0, 0, 63, 47},         {60, 2, 1, 45},          {-30, -20, 90, 70},
+        {20.5f, 10.5f, 35.49f, 11.5f}, {9, 30, 45, 4},  {2, 2, 2, 2},            {-2.5f, 6, 2.5f, 6},
+        {0, 10, 2e8f, 10},      {1e30f, 8, 5, 8},       {nan, 3, 10, 3},         {10, 3, 10, nan},
+        {-3e9f, 20, 30, 20},    {134217720.0f, 5, 0, 5}, {134217728.0f, 5, 0, 5},
+    };
+    const uint32_t modes[] = {COORD_ABS_ABS, COORD_ABS_REL, COORD_REL_ABS, COORD_REL_REL, COORD_POINT_REL};
+    for (const FastPathScreen &s : every_screen()) {
+        set_up(s);
+        int mismatches = 0, drawn_cases = 0;
+        for (const Ends &e : ends)
+            for (uint32_t mode : modes)
+                for (int style : {SOLID, 0xF0F0, 0x8001})
+                    for (int box : {0, 1, 2})
+                        for (uint32_t colour_flag : {0u, COLOR_ABSENT}) {
+                            const auto [fast, general] = fast_and_general([&] {
+                                gfx_line(nullptr, e.x1, e.y1, e.x2, e.y2, 0xABCDEF, box, style, mode | colour_flag);
+                            });
+                            if (fast.page != std::vector<uint8_t>(fast.page.size(), 0x5A)) ++drawn_cases;
+                            if (fast == general) continue;
+                            if (++mismatches <= 5)
+                                ADD_FAILURE() << describe(s) << ": (" << e.x1 << ", " << e.y1 << ")-(" << e.x2
+                                              << ", " << e.y2 << ") mode " << mode << " style " << style << " box "
+                                              << box;
+                        }
+        EXPECT_EQ(mismatches, 0) << describe(s);
+        EXPECT_GT(drawn_cases, 0) << describe(s) << ": no case drew anything";
+    }
+}
+
+}  // namespace

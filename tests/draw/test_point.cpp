@@ -115,49 +115,6 @@ TEST_F(Points, NothingHappensWithoutAGraphicsMode) {
 
 }  // namespace
 
-namespace {
-
-// The screens the fast paths are held against the general ones on: each
-// depth, with the whole screen, a view in relative and in absolute form,
-// and a window transform (which the fast paths leave to the general ones);
-// with a driver that locks and with the Null driver, which has no lock.
-struct Screen {
-    int depth;
-    int view;  // 0 none, 1 relative view, 2 absolute view, 3 window transform
-    bool null_driver;
-};
-
-std::vector<Screen> every_screen() {
-    std::vector<Screen> out;
-    for (int depth : {8, 16, 32})
-        for (int view = 0; view < 4; ++view)
-            for (bool null_driver : {false, true}) out.push_back({depth, view, null_driver});
-    return out;
-}
-
-std::string describe(const Screen &s) {
-    return "depth " + std::to_string(s.depth) + ", view " + std::to_string(s.view) +
-           (s.null_driver ? ", Null driver" : ", locking driver");
-}
-
-// A 64 x 48 screen set up as `s` says.
-void set_up(const Screen &s) {
-    DrawTest::use_sized(64, 48, s.depth);
-    if (s.null_driver) gfx_state()->driver = &null_driver;
-    if (s.view == 1) set_view(10, 5, 40, 30, 0, 0, COLOR_ABSENT | COLOR2_ABSENT);
-    if (s.view == 2) DrawTest::set_view_absolute(10, 5, 40, 30);
-    if (s.view == 3) {
-        GfxContext &c = *current_context();
-        c.flags |= CF_WINDOW;
-        c.win_left = -10;
-        c.win_top = 5;
-        c.win_width = 33;
-        c.win_height = 25;
-    }
-}
-
-}  // namespace
-
 TEST_F(Points, FastPathsGiveTheGeneralPathsPixelsDirtyRowsLocksAndLastPoint) {
     const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
     const float coordinates[] = {0,     0.4f,  0.5f,   -0.4f,  -0.5f,  -0.6f,         0.49999997f, 2.5f,
@@ -166,7 +123,7 @@ TEST_F(Points, FastPathsGiveTheGeneralPathsPixelsDirtyRowsLocksAndLastPoint) {
                                  3e9f,  -3e9f, 2147483648.0f,  -2147483648.0f,        16777217.0f, 2147483520.0f};
     const uint32_t modes[] = {COORD_ABS_ABS, COORD_ABS_REL, COORD_REL_ABS, COORD_REL_REL, COORD_POINT_ABS,
                               COORD_POINT_REL};
-    for (const Screen &s : every_screen()) {
+    for (const FastPathScreen &s : every_screen()) {
         set_up(s);
         rt_color(9, 2, 0);
         int mismatches = 0, drawn_cases = 0;
