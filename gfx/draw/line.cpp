@@ -73,12 +73,7 @@ void draw_slanted(const GfxContext *ctx, Store store, const LineEnds &line, Dash
     if (solid && major == minor) {
         // A 45-degree line: the error term never changes, every pixel steps
         // both axes.
-        const CursorStep both{step_x.bytes + step_y.bytes, step_x.dx, step_y.dy};
-        store.put(c);
-        for (int64_t i = 0; i < major; ++i) {
-            advance(c, both);
-            store.put(c);
-        }
+        store.put_steps(c, {step_x.bytes + step_y.bytes, step_x.dx, step_y.dy}, major + 1);
         return;
     }
     int64_t err = 2 * minor - major;

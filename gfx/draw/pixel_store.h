@@ -60,9 +60,20 @@ struct DirectStore {
     DirectStore(uint32_t c, GfxFillSpanFn routine)
         : colour(c), fill_span(routine), pattern(repeated(static_cast<Pixel>(c))) {}
 
-    void put(const Cursor &c) const {
-        const Pixel v = static_cast<Pixel>(colour);
-        std::memcpy(c.p, &v, sizeof v);
+    void put(const Cursor &c) const { put_at(c.p); }
+    // n pixels from c, each `step` after the one before: unrolled, as a
+    // steep or diagonal line spends a store and little else per pixel.
+    void put_steps(const Cursor &c, const CursorStep &step, int64_t n) const {
+        uint8_t *p = c.p;
+        const ptrdiff_t s = step.bytes;
+        int64_t i = 0;
+        for (; i + 4 <= n; i += 4, p += 4 * s) {
+            put_at(p);
+            put_at(p + s);
+            put_at(p + 2 * s);
+            put_at(p + 3 * s);
+        }
+        for (; i < n; ++i, p += s) put_at(p);
     }
     void fill(const Cursor &c, int64_t n) const {
         const int64_t bytes = n * static_cast<int64_t>(sizeof(Pixel));
@@ -97,6 +108,10 @@ struct DirectStore {
     }
 
 private:
+    void put_at(uint8_t *p) const {
+        const Pixel v = static_cast<Pixel>(colour);
+        std::memcpy(p, &v, sizeof v);
+    }
     // A 1 in the lowest byte of every pixel slot of 8 bytes.
     static constexpr uint64_t SLOT_ONES = ~uint64_t{0} / ((uint64_t{1} << (8 * sizeof(Pixel))) - 1);
     static uint64_t repeated(Pixel v) { return static_cast<uint64_t>(v) * SLOT_ONES; }
@@ -106,6 +121,9 @@ struct RoutineStore {
     GfxContext *ctx;
     uint32_t colour;
     void put(const Cursor &c) const { ctx->plot(ctx, c.x, c.y, colour); }
+    void put_steps(Cursor c, const CursorStep &step, int64_t n) const {
+        for (int64_t i = 0; i < n; ++i, advance(c, step)) put(c);
+    }
     void fill(const Cursor &c, int64_t n) const { ctx->fill_span(c.p, colour, static_cast<int>(n)); }
 };
 
@@ -145,8 +163,12 @@ inline constexpr uint16_t SOLID_STYLE = 0xFFFF;
 // Puts `count` pixels from c, one step apart, under the dash.
 template <typename Store>
 void put_run(Store store, Cursor c, CursorStep step, int64_t count, Dash &dash) {
+    if (dash.style == SOLID_STYLE) {
+        store.put_steps(c, step, count);
+        return;
+    }
     for (int64_t i = 0; i < count; ++i, advance(c, step))
-        if (dash.style == SOLID_STYLE || dash.next()) store.put(c);
+        if (dash.next()) store.put(c);
 }
 
 }  // namespace vq
