@@ -58,12 +58,14 @@ bool walkable_radii(Radii r) {
 // half downwards and the upper half upwards, each row first with its widest
 // span. A filled figure fills a row at its first visit only, so each half
 // needs to remember just the last row it filled; every pixel is written once.
-template <typename Store>
+// With `Inside` set the caller has proved that every span lies inside the
+// view, and spans are written without clipping.
+template <typename Store, bool Inside = false>
 class FigureSpans {
 public:
     FigureSpans(const GfxContext *ctx, Store store, bool filled, int64_t cy)
-        : ctx_(ctx), store_(store), filled_(filled), view_(ViewBounds::of(ctx)),
-          lower_row_(cy), upper_row_(cy) {}
+        : ctx_(ctx), store_(store), filled_(filled), view_(ViewBounds::of(ctx)), rows_(ctx->rows),
+          bytes_per_pixel_(ctx->bytes_per_pixel), lower_row_(cy), upper_row_(cy) {}
 
     void centre(int64_t y, int64_t x1, int64_t x2) { filled_ ? fill(y, x1, x2) : ends(y, x1, x2); }
     void lower(int64_t y, int64_t x1, int64_t x2) { visit(lower_row_, y, x1, x2); }
@@ -80,6 +82,10 @@ private:
         }
     }
     void fill(int64_t y, int64_t x1, int64_t x2) {
+        if constexpr (Inside) {
+            if (x1 <= x2) store_.fill(inside_span(x1, y, x2 - x1 + 1), x2 - x1 + 1);
+            return;
+        }
         if (!view_.has_row(y)) return;
         const ColumnRange c = clip_columns(view_, x1, x2);
         if (c.empty()) return;
@@ -92,10 +98,23 @@ private:
         if (view_.has_column(x2)) store_.put(cursor_at(ctx_, static_cast<int>(x2), static_cast<int>(y)));
     }
 
+    // The row table and pixel size are read once: every store through a
+    // byte pointer would otherwise make the compiler read them again.
+    Cursor inside_span(int64_t x, int64_t y, int64_t n) const {
+#if defined(VQ_CHECK_ROWS)
+        return span_cursor(ctx_, static_cast<int>(x), static_cast<int>(y), n);
+#else
+        (void)n;
+        return {rows_[y] + x * bytes_per_pixel_, static_cast<int>(x), static_cast<int>(y)};
+#endif
+    }
+
     const GfxContext *ctx_;
     Store store_;
     bool filled_;
     ViewBounds view_;
+    uint8_t *const *rows_;
+    int64_t bytes_per_pixel_;
     int64_t lower_row_, upper_row_;
 };
 
@@ -144,19 +163,36 @@ struct RowRange {
 
 // The bounding box of the walk, one pixel generous, for the visibility test
 // made before the lock is taken.
-bool figure_may_show(const ViewBounds &view, int64_t cx, int64_t cy, Radii r) {
+struct FigureBox {
+    int64_t x1, y1, x2, y2;
+};
+FigureBox figure_box(int64_t cx, int64_t cy, Radii r) {
     const double ax = std::fabs(r.x) + 1, ay = std::fabs(r.y) + 1;
-    return view.meets(trunc_to_int64(cx - ax), trunc_to_int64(cy - ay), trunc_to_int64(cx + ax),
-                      trunc_to_int64(cy + ay));
+    return {trunc_to_int64(cx - ax), trunc_to_int64(cy - ay), trunc_to_int64(cx + ax), trunc_to_int64(cy + ay)};
+}
+bool box_may_show(const ViewBounds &view, const FigureBox &b) { return view.meets(b.x1, b.y1, b.x2, b.y2); }
+bool figure_may_show(const ViewBounds &view, int64_t cx, int64_t cy, Radii r) {
+    return box_may_show(view, figure_box(cx, cy, r));
+}
+// Every span of the walk lies inside the view.
+bool box_inside(const ViewBounds &view, const FigureBox &b) {
+    return view.contains(b.x1, b.y1) && view.contains(b.x2, b.y2);
 }
 
 void draw_full_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, bool filled) {
     const ViewBounds view = ViewBounds::of(ctx);
-    if (view.empty() || !figure_may_show(view, centre.x, centre.y, r)) return;
+    const FigureBox box = figure_box(centre.x, centre.y, r);
+    if (view.empty() || !box_may_show(view, box)) return;
+    const bool inside = !(ctx->flags & CF_GENERAL_PATHS) && box_inside(view, box);
     ScreenLock lock;
     with_pixel_store(ctx, colour, [&](auto store) {
-        FigureSpans<decltype(store)> spans(ctx, store, filled, centre.y);
-        walk_figure(spans, centre.x, centre.y, r);
+        if (inside) {
+            FigureSpans<decltype(store), true> spans(ctx, store, filled, centre.y);
+            walk_figure(spans, centre.x, centre.y, r);
+        } else {
+            FigureSpans<decltype(store)> spans(ctx, store, filled, centre.y);
+            walk_figure(spans, centre.x, centre.y, r);
+        }
     });
     int64_t first = trunc_to_int64(centre.y - static_cast<double>(r.y));
     int64_t last = trunc_to_int64(centre.y + static_cast<double>(r.y));

@@ -101,9 +101,16 @@ struct DirectStore {
         // worth the arithmetic.
         const uint64_t block[2] = {pattern, pattern};
         std::memcpy(c.p, block, 16);
-        int64_t i = static_cast<int64_t>(-reinterpret_cast<uintptr_t>(c.p) & 15);
-        if (bytes < ALIGNED_SPAN_BYTES || i % static_cast<int64_t>(sizeof(Pixel)) != 0 || i == 0) i = 16;
-        for (; i + 16 <= bytes; i += 16) std::memcpy(c.p + i, block, 16);
+        int64_t i = 16;
+        if (bytes >= ALIGNED_SPAN_BYTES) {
+            const int64_t to_boundary = static_cast<int64_t>(-reinterpret_cast<uintptr_t>(c.p) & 15);
+            if (to_boundary != 0 && to_boundary % static_cast<int64_t>(sizeof(Pixel)) == 0) i = to_boundary;
+        }
+        for (; i + 32 <= bytes; i += 32) {
+            std::memcpy(c.p + i, block, 16);
+            std::memcpy(c.p + i + 16, block, 16);
+        }
+        if (i + 16 <= bytes) std::memcpy(c.p + i, block, 16);
         std::memcpy(c.p + bytes - 16, block, 16);
     }
 
