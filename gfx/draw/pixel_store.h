@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/core/context.h"
 #include "gfx/core/pixel_routines.h"
@@ -61,6 +64,31 @@ struct DirectStore {
         : colour(c), fill_span(routine), pattern(repeated(static_cast<Pixel>(c))) {}
 
     void put(const Cursor &c) const { put_at(c.p); }
+    // Of the 8 pixels from p, those whose bit is set in `bits` (bit i is
+    // pixel i), by masked writes of whole chunks; the others keep their
+    // values.
+    void put_bits8(uint8_t *p, unsigned bits) const {
+        constexpr int PER_CHUNK = CHUNK_BYTES / static_cast<int>(sizeof(Pixel));
+        const uint64_t fill = pattern;
+        for (int k = 0; k < 8 / PER_CHUNK; ++k, p += CHUNK_BYTES) {
+            const uint64_t *mask = CHUNK_MASKS.of[(bits >> (k * PER_CHUNK)) & ((1u << PER_CHUNK) - 1)];
+#if defined(__SSE2__)
+            if constexpr (CHUNK_BYTES == 16) {
+                const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i *>(mask));
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i f = _mm_set1_epi64x(static_cast<long long>(fill));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_or_si128(_mm_andnot_si128(m, d), _mm_and_si128(m, f)));
+                continue;
+            }
+#endif
+            for (int w = 0; w < CHUNK_BYTES / 8; ++w) {
+                uint64_t word;
+                std::memcpy(&word, p + 8 * w, 8);
+                word = (word & ~mask[w]) | (fill & mask[w]);
+                std::memcpy(p + 8 * w, &word, 8);
+            }
+        }
+    }
     // n pixels from c, each `step` after the one before: unrolled, as a
     // steep or diagonal line spends a store and little else per pixel.
     void put_steps(const Cursor &c, const CursorStep &step, int64_t n) const {
@@ -115,6 +143,28 @@ struct DirectStore {
     }
 
 private:
+    // Glyph rows are written in chunks of 16 bytes where SSE2 is there,
+    // else of 8; bytes hold 8 pixels in one word either way.
+#if defined(__SSE2__)
+    static constexpr int CHUNK_BYTES = sizeof(Pixel) == 1 ? 8 : 16;
+#else
+    static constexpr int CHUNK_BYTES = 8;
+#endif
+    // For each pattern of one chunk's bits, the bytes of the pixels it sets.
+    struct ChunkMasks {
+        alignas(16) uint64_t of[1 << (CHUNK_BYTES / sizeof(Pixel))][CHUNK_BYTES / 8];
+        constexpr ChunkMasks() : of{} {
+            constexpr int per_chunk = CHUNK_BYTES / static_cast<int>(sizeof(Pixel));
+            constexpr int per_word = 8 / static_cast<int>(sizeof(Pixel));
+            constexpr uint64_t pixel_bytes = ~uint64_t{0} >> (64 - 8 * sizeof(Pixel));
+            for (unsigned part = 0; part < (1u << per_chunk); ++part)
+                for (int i = 0; i < per_chunk; ++i)
+                    if (part & (1u << i))
+                        of[part][i / per_word] |= pixel_bytes << (8 * sizeof(Pixel) * (i % per_word));
+        }
+    };
+    static constexpr ChunkMasks CHUNK_MASKS{};
+
     void put_at(uint8_t *p) const {
         const Pixel v = static_cast<Pixel>(colour);
         std::memcpy(p, &v, sizeof v);

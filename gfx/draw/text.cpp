@@ -29,6 +29,16 @@ template <typename Store>
 void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t bytes_per_row,
                const GlyphWindow &w, Cursor origin) {
     const int bpp = ctx->bytes_per_pixel;
+    // A whole glyph 8 pixels wide, the built-in fonts' width, is written a
+    // row at a time by masked words where the store has them.
+    if constexpr (requires { store.put_bits8(origin.p, 0u); }) {
+        if (bytes_per_row == 1 && w.first_col == 0 && w.end_col == 8 && !(ctx->flags & CF_GENERAL_PATHS)) {
+            const ptrdiff_t pitch = ctx->pitch;
+            uint8_t *p = origin.p;
+            for (int64_t row = w.first_row; row < w.end_row; ++row, p += pitch) store.put_bits8(p, glyph[row]);
+            return;
+        }
+    }
     for (int64_t row = w.first_row; row < w.end_row; ++row, advance(origin, step_down(ctx))) {
         const uint8_t *src = glyph + row * bytes_per_row;
         for (int64_t byte = w.first_col / 8; byte * 8 < w.end_col; ++byte) {

@@ -221,4 +221,33 @@ TEST_F(Text, UnusableCallerFontsFailWithoutDrawing) {
         << "no combining routine";
 }
 
+TEST_F(Text, WholeGlyphRowsGiveThePixelByPixelResult) {
+    // Every byte value as a character, placed wholly inside, across each
+    // edge of the screen or view, and in the erasing colour forms.
+    std::string all(256, ' ');
+    for (int c = 0; c < 256; ++c) all[c] = static_cast<char>(c);
+    const struct {
+        float x, y;
+    } places[] = {{0, 0}, {3, 9}, {-5, 20}, {-4, -3}, {30, 44}, {12.5f, 27.5f}};
+    for (const FastPathScreen &s : every_screen()) {
+        set_up(s);
+        int mismatches = 0, drawn_cases = 0;
+        for (int first = 0; first < 256; first += 8)
+            for (const auto &at : places)
+                for (uint32_t flags : {COORD_POINT_ABS, COORD_POINT_ABS | COLOR_ABSENT}) {
+                    const auto [fast, general] = fast_and_general([&] {
+                        gfx_draw_text(nullptr, at.x, at.y, flags, rt_str_from_literal(all.data() + first, 8), 0x9ABCDE,
+                                      nullptr, 0, nullptr, 0, 0);
+                    });
+                    if (fast.page != std::vector<uint8_t>(fast.page.size(), 0x5A)) ++drawn_cases;
+                    if (fast == general) continue;
+                    if (++mismatches <= 5)
+                        ADD_FAILURE() << describe(s) << ": characters " << first << " at (" << at.x << ", " << at.y
+                                      << ")";
+                }
+        EXPECT_EQ(mismatches, 0) << describe(s);
+        EXPECT_GT(drawn_cases, 0) << describe(s) << ": no case drew anything";
+    }
+}
+
 }  // namespace
