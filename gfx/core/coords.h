@@ -156,6 +156,24 @@ inline constexpr float UNCLAMPED_LIMIT = 1 << 27;
     return true;
 }
 
+// A single point of a fast path that needs exact device coordinates (a
+// figure's centre): as resolve_and_round, when both coordinates lie below
+// UNCLAMPED_LIMIT in magnitude; otherwise false, with nothing changed.
+[[gnu::always_inline]] inline bool resolve_and_round_unclamped(GfxContext *ctx, uint32_t mode, float x, float y,
+                                                               int32_t &rx, int32_t &ry) {
+    constexpr uint32_t FIRST_RELATIVE = 1u << COORD_REL_ABS | 1u << COORD_REL_REL | 1u << COORD_POINT_REL;
+    if ((FIRST_RELATIVE >> (mode & COORD_MASK)) & 1) {
+        x += ctx->last_x;
+        y += ctx->last_y;
+    }
+    if (!(std::fabs(x) < UNCLAMPED_LIMIT && std::fabs(y) < UNCLAMPED_LIMIT)) return false;
+    ctx->last_x = x;
+    ctx->last_y = y;
+    rx = round_near(x);
+    ry = round_near(y);
+    return true;
+}
+
 // Clamps an integer coordinate (or a sum of two) to +-DEVICE_COORD_LIMIT.
 inline int32_t clamp_device(int64_t v) {
     if (v > DEVICE_COORD_LIMIT) return DEVICE_COORD_LIMIT;

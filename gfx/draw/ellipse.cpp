@@ -179,13 +179,16 @@ bool box_inside(const ViewBounds &view, const FigureBox &b) {
     return view.contains(b.x1, b.y1) && view.contains(b.x2, b.y2);
 }
 
-void draw_full_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, bool filled) {
+// `with_store` is with_pixel_store or, on a fast path, with_plain_store.
+template <typename WithStore>
+void draw_full_figure(GfxContext *ctx, uint32_t colour, DevicePoint centre, Radii r, bool filled,
+                      WithStore with_store) {
     const ViewBounds view = ViewBounds::of(ctx);
     const FigureBox box = figure_box(centre.x, centre.y, r);
     if (view.empty() || !box_may_show(view, box)) return;
     const bool inside = !(ctx->flags & CF_GENERAL_PATHS) && box_inside(view, box);
     ScreenLock lock;
-    with_pixel_store(ctx, colour, [&](auto store) {
+    with_store(ctx, colour, [&](auto store) {
         if (inside) {
             FigureSpans<decltype(store), true> spans(ctx, store, filled, centre.y);
             walk_figure(spans, centre.x, centre.y, r);
@@ -310,9 +313,10 @@ ArcOffset arc_point(float angle, float rx, float ry) {
     return {round_to_device(ox), round_to_device(oy)};
 }
 
-extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_t colour,
-                            float aspect, float start, float end, int fill, uint32_t flags) {
-    if (!(radius > 0)) return;
+namespace {
+
+[[gnu::noinline]] void draw_ellipse_generally(void *image, float x, float y, float radius, uint32_t colour,
+                                              float aspect, float start, float end, int fill, uint32_t flags) {
     GfxContext *ctx = primitive_context(image);
     if (!ctx) return;
     const uint32_t c = primitive_colour(ctx, colour, flags, ctx->fore_color);
@@ -322,7 +326,7 @@ extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_
     if (!finite_radii(r)) return;
 
     if (start == 0 && bits_of(end) == FULL_TURN_BITS) {
-        if (walkable_radii(r)) draw_full_figure(ctx, c, centre, r, fill != 0);
+        if (walkable_radii(r)) draw_full_figure(ctx, c, centre, r, fill != 0, [](GfxContext *target, uint32_t colour_, auto &&body) { with_pixel_store(target, colour_, body); });
         else draw_oversized_figure(ctx, c, centre, r, fill != 0);
         return;
     }
@@ -338,6 +342,30 @@ extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_
     // The pie edges chose their own routines; the arc's colour is the same.
     choose_pixel_routines(ctx, c);
     draw_arc(ctx, c, centre, r, start, end);
+}
+
+}  // namespace
+
+// A whole figure on the bound screen in its own colour, with a centre that
+// needs no clamping, skips the general set-up.
+extern "C" void gfx_ellipse(void *image, float x, float y, float radius, uint32_t colour,
+                            float aspect, float start, float end, int fill, uint32_t flags) {
+    if (!(radius > 0)) return;
+    const auto [ctx, state] = plain_screen(image);
+    int32_t rx, ry;
+    if (!ctx || start != 0 || bits_of(end) != FULL_TURN_BITS || !resolve_and_round_unclamped(ctx, flags, x, y, rx, ry))
+        return draw_ellipse_generally(image, x, y, radius, colour, aspect, start, end, fill, flags);
+    const bool absolute = ctx->flags & CF_VIEW_ABSOLUTE;
+    const DevicePoint centre{absolute ? rx : rx + ctx->view_left, absolute ? ry : ry + ctx->view_top};
+    const Radii r = radii_for(ctx, radius, aspect == 0 ? state->aspect : aspect);
+    if (!finite_radii(r)) return;
+    const uint32_t c = plain_colour(ctx, colour, flags, ctx->fore_color);
+    if (!walkable_radii(r)) {
+        choose_pixel_routines(ctx, c);
+        return draw_oversized_figure(ctx, c, centre, r, fill != 0);
+    }
+    draw_full_figure(ctx, c, centre, r, fill != 0,
+                     [](GfxContext *target, uint32_t colour_, auto &&body) { with_plain_store(target, colour_, body); });
 }
 
 }  // namespace vq

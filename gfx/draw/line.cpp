@@ -124,11 +124,7 @@ void draw_line(GfxContext *ctx, uint32_t colour, LineEnds line, uint16_t style) 
 
 // A clipped line of a fast path, through the plain store of the depth.
 void draw_plain_line(const GfxContext *ctx, uint32_t colour, const LineEnds &line, uint16_t style) {
-    switch (ctx->bytes_per_pixel) {
-    case 1: draw_clipped_line(ctx, DirectStore<uint8_t>{colour, depth_routines.fill_span}, line, style); break;
-    case 2: draw_clipped_line(ctx, DirectStore<uint16_t>{colour, depth_routines.fill_span}, line, style); break;
-    default: draw_clipped_line(ctx, DirectStore<uint32_t>{colour, depth_routines.fill_span}, line, style); break;
-    }
+    with_plain_store(ctx, colour, [&](auto store) { draw_clipped_line(ctx, store, line, style); });
     mark_rows_dirty(ctx, std::min(line.ay, line.by), std::max(line.ay, line.by));
 }
 
@@ -157,11 +153,7 @@ void draw_plain_line(const GfxContext *ctx, uint32_t colour, const LineEnds &lin
     const ColumnRange columns = clip_columns(view, std::min(x1, x2), std::max(x1, x2));
     if (columns.empty()) return;
     const Cursor start = span_cursor(ctx, static_cast<int>(columns.x1), y, columns.count());
-    switch (ctx->bytes_per_pixel) {
-    case 1: DirectStore<uint8_t>{colour, depth_routines.fill_span}.fill(start, columns.count()); break;
-    case 2: DirectStore<uint16_t>{colour, depth_routines.fill_span}.fill(start, columns.count()); break;
-    default: DirectStore<uint32_t>{colour, depth_routines.fill_span}.fill(start, columns.count()); break;
-    }
+    with_plain_store(ctx, colour, [&](auto store) { store.fill(start, columns.count()); });
     if (ctx->rows[0] == state->visible_buffer) state->dirty[y] = 1;
 }
 

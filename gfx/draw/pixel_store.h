@@ -199,6 +199,17 @@ void with_pixel_store(GfxContext *ctx, uint32_t colour, Body &&body) {
     }
 }
 
+// Calls body(store) with the plain store of the context's depth, as the
+// fast paths use it: the colour is stored as it is.
+template <typename Body>
+void with_plain_store(const GfxContext *ctx, uint32_t colour, Body &&body) {
+    switch (ctx->bytes_per_pixel) {
+    case 1: body(DirectStore<uint8_t>{colour, depth_routines.fill_span}); break;
+    case 2: body(DirectStore<uint16_t>{colour, depth_routines.fill_span}); break;
+    default: body(DirectStore<uint32_t>{colour, depth_routines.fill_span}); break;
+    }
+}
+
 // A 16-bit dash pattern read from bit 15 down and repeating: the mask walks
 // right by one bit per pixel, drawn or not.
 struct Dash {

@@ -241,30 +241,33 @@ TEST_F(Ellipses, ClippedToTheViewWithDirtyRowsInsideIt) {
     EXPECT_EQ(runs[0].second, 149);
 }
 
-TEST_F(Ellipses, FiguresInsideTheViewGiveTheClippedWalksPixels) {
+TEST_F(Ellipses, FastPathsGiveTheGeneralPathsPixelsDirtyRowsLocksAndLastPoint) {
     struct Figure {
         float x, y, radius, aspect;
     };
-    // Wholly inside the view, touching its edges, crossing them, and of
-    // sizes down to a single row or column.
+    // Wholly inside the view, touching its edges, crossing them, of sizes
+    // down to a single row or column and beyond the walk's reach, and with
+    // centres far off or not a number.
     const Figure figures[] = {
         {30, 20, 8, 1},    {31.5f, 22.5f, 9.4f, 0.5f}, {25, 17, 12, 1.7f}, {20, 15, 0.4f, 1}, {40, 24, 5, 0.01f},
         {16, 20, 5.6f, 30}, {11.5f, 8, 6, 1},          {39, 29, 9.5f, 1},  {5, 5, 20, 1},      {60, 40, 10, 1},
-        {28, 17, 14, 1},   {27, 18, 1, 1},
+        {28, 17, 14, 1},   {27, 18, 1, 1},           {1e30f, 20, 5, 1},  {20, std::nanf(""), 5, 1},
+        {2e8f, 2e8f, 3e8f, 1}, {-134217720.0f, 10, 4, 1}, {30, 20, 2e6f, 1}, {30, 20, 7, 0},
     };
     for (const FastPathScreen &s : every_screen()) {
         set_up(s);
         int mismatches = 0, drawn_cases = 0;
         for (const Figure &f : figures)
-            for (int fill : {0, 1}) {
-                const auto [fast, general] = fast_and_general(
-                    [&] { gfx_ellipse(nullptr, f.x, f.y, f.radius, 0x3456, f.aspect, 0, FULL, fill, COORD_POINT_ABS); });
-                if (fast.page != std::vector<uint8_t>(fast.page.size(), 0x5A)) ++drawn_cases;
-                if (fast == general) continue;
-                if (++mismatches <= 5)
-                    ADD_FAILURE() << describe(s) << ": centre (" << f.x << ", " << f.y << ") radius " << f.radius
-                                  << " aspect " << f.aspect << " fill " << fill;
-            }
+            for (int fill : {0, 1})
+                for (uint32_t mode : {COORD_POINT_ABS, COORD_POINT_REL, COORD_ABS_REL | COLOR_ABSENT}) {
+                    const auto [fast, general] = fast_and_general(
+                        [&] { gfx_ellipse(nullptr, f.x, f.y, f.radius, 0x3456, f.aspect, 0, FULL, fill, mode); });
+                    if (fast.page != std::vector<uint8_t>(fast.page.size(), 0x5A)) ++drawn_cases;
+                    if (fast == general) continue;
+                    if (++mismatches <= 5)
+                        ADD_FAILURE() << describe(s) << ": centre (" << f.x << ", " << f.y << ") radius " << f.radius
+                                      << " aspect " << f.aspect << " fill " << fill << " mode " << mode;
+                }
         EXPECT_EQ(mismatches, 0) << describe(s);
         EXPECT_GT(drawn_cases, 0) << describe(s) << ": no case drew anything";
     }
