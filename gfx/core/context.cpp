@@ -1,6 +1,5 @@
 // The drawing context: its rebuild after a mode change, binding it to the
 // screen or an image buffer, and the choice of pixel routines per colour.
-#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -8,22 +7,13 @@
 #include <utility>
 
 #include "gfx/core/context.h"
+#include "gfx/core/image_header.h"
 #include "gfx/core/pixel_routines.h"
 #include "rt/runtime.h"
 
 namespace vq {
 
 namespace {
-
-constexpr uint32_t NEW_FORM_IMAGE = 7;
-constexpr int NEW_FORM_HEADER_BYTES = 32;
-constexpr int OLD_FORM_HEADER_BYTES = 4;
-
-int32_t to_int32(uint32_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
-
-// The store routines write 1, 2 or 4 bytes; any other count is taken as 4 so
-// that addressing and stores never disagree about the pixel size.
-int32_t normalised_bytes_per_pixel(uint32_t v) { return v == 1 || v == 2 ? static_cast<int32_t>(v) : 4; }
 
 bool ensure_row_capacity(GfxContext *ctx, int32_t rows) {
     if (rows <= ctx->row_capacity) return true;
@@ -62,20 +52,35 @@ void restore_view(GfxContext *ctx) {
     ctx->view_height = ctx->saved_view[3];
 }
 
+// A header that contradicts itself binds an empty view, so that every
+// primitive clips everything away, and reports error 1. The flag makes the
+// next call with the same buffer read the header again instead of taking
+// the refused binding for a settled one.
+void refuse_image(GfxContext *ctx, const GfxState &state) {
+    ctx->view_width = ctx->view_height = 0;
+    ctx->bytes_per_pixel = state.bytes_per_pixel;
+    ctx->pitch = 0;
+    ctx->row_count = 0;
+    install_depth_routines(state.bytes_per_pixel);
+    ctx->flags |= CF_IMAGE_TARGET | CF_IMAGE_REFUSED;
+    rt_set_error(VQ_ERR_FAILED);
+}
+
 void bind_image(GfxContext *ctx, const GfxState &state, void *image) {
     if (!ctx->bound_image) save_view(ctx);
-    ImageHeaderLayout layout = read_image_header(image, state.bytes_per_pixel);
+    const ImageHeader header = read_image_header(image, state.bytes_per_pixel);
     ctx->view_left = ctx->view_top = 0;
-    ctx->view_width = layout.width;
-    ctx->view_height = layout.height;
-    ctx->bytes_per_pixel = layout.bytes_per_pixel;
-    ctx->pitch = layout.pitch;
+    if (!header.usable) return refuse_image(ctx, state);
+    ctx->view_width = header.width;
+    ctx->view_height = header.height;
+    ctx->bytes_per_pixel = header.bytes_per_pixel;
+    ctx->pitch = header.pitch;
     // An old-form image takes the screen's pixel size; the routines are
     // installed for it too, in case a new-form image of another size was
     // bound just before.
-    install_depth_routines(layout.bytes_per_pixel);
-    point_rows(ctx, layout.pixels, layout.height, layout.pitch);
-    ctx->flags |= CF_IMAGE_TARGET;
+    install_depth_routines(header.bytes_per_pixel);
+    point_rows(ctx, header.pixels, header.height, header.pitch);
+    ctx->flags = (ctx->flags | CF_IMAGE_TARGET) & ~CF_IMAGE_REFUSED;
 }
 
 void bind_screen(GfxContext *ctx, const GfxState &state) {
@@ -84,7 +89,7 @@ void bind_screen(GfxContext *ctx, const GfxState &state) {
     ctx->pitch = state.pitch;
     point_rows(ctx, state.page[ctx->work_page], state.height, state.pitch);
     install_depth_routines(state.bytes_per_pixel);
-    ctx->flags &= ~(CF_FRESH | CF_IMAGE_TARGET);
+    ctx->flags &= ~(CF_FRESH | CF_IMAGE_TARGET | CF_IMAGE_REFUSED);
 }
 
 void rebuild(GfxContext *ctx, const GfxState &state) {
@@ -103,26 +108,6 @@ void rebuild(GfxContext *ctx, const GfxState &state) {
 
 }  // namespace
 
-// Headers are read byte-wise: a caller's buffer need not be aligned.
-ImageHeaderLayout read_image_header(void *image, int32_t screen_bytes_per_pixel) {
-    auto *bytes = static_cast<uint8_t *>(image);
-    uint32_t type;
-    std::memcpy(&type, bytes, sizeof type);
-    ImageHeaderLayout layout{};
-    if (type == NEW_FORM_IMAGE) {
-        uint32_t field[4];  // bytes per pixel, width, height, pitch
-        std::memcpy(field, bytes + 4, sizeof field);
-        layout = {bytes + NEW_FORM_HEADER_BYTES, normalised_bytes_per_pixel(field[0]), to_int32(field[1]),
-                  to_int32(field[2]), static_cast<int32_t>(field[3]), true};
-    } else {
-        uint16_t word[2];  // bits 0-2 bytes per pixel, bits 3-15 width; height
-        std::memcpy(word, bytes, sizeof word);
-        int32_t width = word[0] >> 3;
-        layout = {bytes + OLD_FORM_HEADER_BYTES, screen_bytes_per_pixel, width, word[1],
-                  width * screen_bytes_per_pixel, false};
-    }
-    return layout;
-}
 
 
 GfxContext *context_storage() {
@@ -145,7 +130,7 @@ extern "C" GfxContext *current_context(void) {
 }
 
 void bind_target_slowly(GfxContext *ctx, GfxState &state, void *image) {
-    if (image && image != ctx->bound_image) bind_image(ctx, state, image);
+    if (image && (image != ctx->bound_image || (ctx->flags & CF_IMAGE_REFUSED))) bind_image(ctx, state, image);
     else if (!image && (ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) bind_screen(ctx, state);
     ctx->bound_image = image;
 }

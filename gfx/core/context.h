@@ -51,16 +51,6 @@ inline GfxContext *drawing_context() {
     return current_context();
 }
 
-// Where an image buffer's pixels are and how they are laid out. An old-form
-// header takes the screen's pixel size.
-struct ImageHeaderLayout {
-    uint8_t *pixels;
-    int32_t bytes_per_pixel;
-    int32_t width, height, pitch;
-    bool new_form;
-};
-ImageHeaderLayout read_image_header(void *image, int32_t screen_bytes_per_pixel);
-
 // Binds the screen (image null) or an image buffer as the target. Drawing on
 // the screen that is already bound, the common case, changes nothing.
 void bind_target_slowly(GfxContext *ctx, GfxState &state, void *image);

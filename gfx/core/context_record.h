@@ -44,5 +44,7 @@ inline constexpr uint32_t CF_VIEW_ABSOLUTE = 0x20u;
 // Set only by tests that hold the primitives' fast paths against the general
 // ones: every call then takes the general path.
 inline constexpr uint32_t CF_GENERAL_PATHS = 0x40u;
+// The bound image's header was refused: the view is empty.
+inline constexpr uint32_t CF_IMAGE_REFUSED = 0x80u;
 
 }  // namespace vq

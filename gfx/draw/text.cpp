@@ -97,7 +97,7 @@ extern "C" int gfx_draw_text(void *image, float x, float y, uint32_t flags,
     rt_set_error(VQ_OK);
     GfxContext *ctx = primitive_context(image);
     int error = VQ_OK;
-    if (!text) {
+    if (!text || (ctx && (ctx->flags & CF_IMAGE_REFUSED))) {
         error = VQ_ERR_FAILED;
     } else if (ctx && text->data) {
         uint32_t c = colour;

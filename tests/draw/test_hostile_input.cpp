@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "draw_fixture.h"
 
@@ -78,6 +79,74 @@ TEST_F(HostileInput, EndsAndWritesNothingOutsideTheView) {
             EXPECT_TRUE(first >= 100 && last <= 149) << c.what;
         EXPECT_EQ(gs().lock_count, 0) << c.what;
     }
+}
+
+// New-form headers that contradict themselves, over a block that holds 16
+// rows of 64 bytes. Each is refused with error 1 before anything is drawn;
+// the release build once took their pitch or pixel size on trust and wrote
+// past the block.
+TEST_F(HostileInput, SelfContradictingImageHeadersAreRefused) {
+    struct Header {
+        const char *what;
+        uint32_t bytes_per_pixel, width, height, pitch;
+    } headers[] = {
+        {"pitch 0", 1, 16, 16, 0},
+        {"pitch 2^31", 1, 16, 16, 0x80000000u},
+        {"pitch 2^32 - 1", 4, 16, 16, 0xFFFFFFFFu},
+        {"pitch below the width", 4, 16, 16, 63},
+        {"width times pixel size wraps to the pitch", 4, 0x40000010u, 16, 64},
+        {"pixel size 0", 0, 16, 16, 64},
+        {"pixel size 3", 3, 16, 16, 64},
+        {"pixel size 8", 8, 8, 16, 64},
+        {"pixel size 2^32 - 1", 0xFFFFFFFFu, 16, 16, 64},
+        {"height beyond int32", 1, 16, 0x80000000u, 64},
+    };
+    for (const Header &c : headers) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> block(32 + 16 * 64, 0);
+        const uint32_t header[5] = {7, c.bytes_per_pixel, c.width, c.height, c.pitch};
+        std::memcpy(block.data(), header, sizeof header);
+        const std::vector<uint8_t> before = block;
+        void *image = block.data();
+        const std::function<void()> draws[] = {
+            [&] { gfx_point(image, 3, 3, 9, COORD_POINT_ABS, 0); },
+            [&] { gfx_line(image, 0, 0, 1e6f, 1e6f, 9, 0, 0xFFFF, 0); },
+            [&] { gfx_line(image, 0, 0, 1e6f, 1e6f, 9, 2, 0xFFFF, 0); },
+            [&] { gfx_ellipse(image, 8, 8, 100, 9, 0, 0, FULL, 1, COORD_POINT_ABS); },
+            [&] {
+                EXPECT_EQ(gfx_draw_text(image, 0, 0, COORD_POINT_ABS, rt_str_from_cstr("\xDB\xDB"), 9,
+                                        nullptr, 0, nullptr, 0, 0),
+                          VQ_ERR_FAILED);
+            },
+        };
+        for (const auto &draw : draws) {
+            rt_set_error(VQ_OK);
+            draw();
+            EXPECT_EQ(rt_get_error(), VQ_ERR_FAILED);
+        }
+        EXPECT_EQ(block, before) << "nothing drawn";
+        EXPECT_EQ(gs().lock_count, 0);
+    }
+    EXPECT_TRUE(drawn().empty()) << "nor on the screen";
+    // Back on the screen the screen's view is whole again.
+    gfx_point(nullptr, 639, 479, 9, COORD_POINT_ABS, 0);
+    EXPECT_EQ(pixel(639, 479), 9u);
+}
+
+// A refused header is read again on the next call: the caller may mend it.
+TEST_F(HostileInput, AMendedImageHeaderIsBoundOnTheNextCall) {
+    ImageBuffer image(1, 8, 4);
+    const uint32_t bad_pitch = 3;
+    std::memcpy(image.bytes.data() + 16, &bad_pitch, 4);
+    gfx_point(image.data(), 2, 1, 9, COORD_POINT_ABS, 0);
+    EXPECT_EQ(rt_get_error(), VQ_ERR_FAILED);
+    EXPECT_EQ(image.at(2, 1), 0u);
+    const uint32_t pitch = 8;
+    std::memcpy(image.bytes.data() + 16, &pitch, 4);
+    rt_set_error(VQ_OK);
+    gfx_point(image.data(), 2, 1, 9, COORD_POINT_ABS, 0);
+    EXPECT_EQ(rt_get_error(), VQ_OK);
+    EXPECT_EQ(image.at(2, 1), 9u);
 }
 
 TEST_F(HostileInput, HugeButFiniteFiguresAreStillDrawnWhereTheyShow) {

@@ -201,6 +201,8 @@ TEST_F(Text, UnusableCallerFontsFailWithoutDrawing) {
     const Case cases[] = {
         {"pixel size differs", [](FontImage &f) { f.bytes[4] = 2; }},
         {"pitch of 3", [](FontImage &f) { f.bytes[16] = 3; }},
+        {"pitch of 2^31", [](FontImage &f) { f.bytes[19] = 0x80; }},
+        {"pixel size 3", [](FontImage &f) { f.bytes[4] = 3; }},
         {"no glyph rows", [](FontImage &f) { f.bytes[12] = 1; }},
         {"description byte 0 set", [](FontImage &f) { f.row(0)[0] = 1; }},
         {"widths beyond the pitch", [](FontImage &f) { f.row(0)[5] = 12; }},

@@ -1,16 +1,17 @@
 #include "gfx/drivers/x11/gl_texture.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
-#include "gfx/core/context.h"
+#include "gfx/core/image_header.h"
 
 namespace vq {
 
 namespace {
 
 // GL takes rows without gaps; an image whose pitch has padding is packed.
-std::vector<uint8_t> packed_rows(const ImageHeaderLayout &image) {
+std::vector<uint8_t> packed_rows(const ImageHeader &image) {
     size_t row_bytes = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> rows(row_bytes * static_cast<size_t>(image.height));
     for (int32_t y = 0; y < image.height; ++y) {
@@ -24,10 +25,8 @@ std::vector<uint8_t> packed_rows(const ImageHeaderLayout &image) {
 
 uint32_t gl_texture_of_image(const GlFunctions &gl, void *image, int screen_bytes_per_pixel) {
     if (!image) return 0;
-    ImageHeaderLayout layout = read_image_header(image, screen_bytes_per_pixel);
-    if (layout.bytes_per_pixel != 4 || layout.width <= 0 || layout.height <= 0 || layout.pitch < layout.width * 4) {
-        return 0;
-    }
+    const ImageHeader layout = read_image_header(image, screen_bytes_per_pixel);
+    if (!layout.usable || layout.bytes_per_pixel != 4 || layout.width <= 0 || layout.height <= 0) return 0;
     std::vector<uint8_t> packed;
     const uint8_t *pixels = layout.pixels;
     if (layout.pitch != layout.width * 4) {
