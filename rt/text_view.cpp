@@ -10,6 +10,18 @@ namespace {
 int view_first = -1;
 int view_last = -1;
 
+// rt_text_view packs the 1-based last row into bits 16-30 of its result, so
+// no row beyond 0x7FFF (1-based) can be told; no console has that many.
+// Keeping stored rows below it also keeps every later +1 from overflowing.
+constexpr int ROW_LIMIT = 0x7FFF;
+
+bool storable_row(int row) { return row >= -1 && row < ROW_LIMIT; }
+
+// -1 stands for "not known yet"; two known rows must be in order.
+bool storable_rows(int first, int last) {
+    return storable_row(first) && storable_row(last) && (first < 0 || last < 0 || first <= last);
+}
+
 int text_height() {
     int rows = 0;
     if (rt_hooks().get_text_size) rt_hooks().get_text_size(nullptr, &rows);
@@ -20,8 +32,13 @@ int text_height() {
 }  // namespace
 
 extern "C" int rt_view_rows_set(int first, int last) {
+    if (!storable_rows(first, last)) {
+        rt_set_error(VQ_ERR_FAILED);
+        return view_last;
+    }
     view_first = first;
     view_last = last;
+    rt_set_error(VQ_OK);
     return last;
 }
 
@@ -41,7 +58,9 @@ extern "C" int rt_text_view(int first, int last, int move_cursor) {
 
     int top = first > 0 ? first : first == 0 ? 1 : current_first;
     int bottom = last > 0 ? last : last == 0 ? height : current_last;
-    if (bottom < top || top <= 0 || bottom <= 0 || top > height || bottom > height) return 0;
+    if (bottom < top || top <= 0 || bottom <= 0 || top > height || bottom > height ||
+        bottom > ROW_LIMIT)
+        return 0;
 
     if (first >= 0 || last >= 0) {
         rt_view_rows_set(top - 1, bottom - 1);

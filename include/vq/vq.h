@@ -77,7 +77,10 @@ void rt_lock_destroy(RtLock *lock);
 void rt_lock_acquire(RtLock *lock);
 void rt_lock_release(RtLock *lock);
 
-/* Text view rows (0-based internally; rt_view_rows_get reports 1-based). */
+/* Text view rows (0-based internally; rt_view_rows_get reports 1-based).
+ * rt_view_rows_set takes rows -1 (not known yet) to 32766, the first not
+ * below the last; anything else is refused with error 1 and changes
+ * nothing. It returns the last row stored. */
 int rt_view_rows_set(int first, int last);
 void rt_view_rows_get(int *first, int *last);
 void rt_view_rows_forget(void);
@@ -186,7 +189,13 @@ void gfx_set_window_title(StringDescriptor *text);
 
 /* ---- Graphics: drawing ------------------------------------------------ */
 /* `image` is a caller-owned image buffer (header followed by pixels) or
- * null for the screen. Coordinates are user coordinates (float). */
+ * null for the screen. Coordinates are user coordinates (float).
+ * A new-form header (first word 7) must state 1, 2 or 4 bytes per pixel and
+ * a pitch from width x bytes per pixel up to 2^31 - 1, and a height below
+ * 2^31; a header that does not is refused with error 1 and nothing is drawn.
+ * That the block really holds `height` rows of `pitch` bytes after the
+ * header (4 bytes for the old form, 32 for the new) cannot be checked: it is
+ * the caller's contract. */
 void gfx_point(void *image, float x, float y, uint32_t colour, uint32_t flags, int erase);
 void gfx_line(void *image, float x1, float y1, float x2, float y2, uint32_t colour,
               int box, int style, uint32_t flags);

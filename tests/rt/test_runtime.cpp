@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,44 @@ TEST(TextView, RowsArePackedAndBadRequestsChangeNothing) {
     EXPECT_EQ(rt_text_view(0, 0, 1), 1 + (25 << 16));
     EXPECT_EQ(rt_cursor_row(), 1);
     EXPECT_EQ(rt_cursor_col(), 1);
+}
+
+// Rows that would overflow a later +1 or the packed result, or that are out
+// of order, are refused when stored; the text view stays as it was and every
+// later call works on it.
+TEST(TextView, StoringRefusesRowsThatCannotBeUsed) {
+    rt_view_rows_forget();
+    ASSERT_EQ(rt_text_view(3, 10, 0), 3 + (10 << 16));
+    struct Case {
+        int first, last;
+    } refused[] = {
+        {INT_MAX, INT_MAX}, {0, INT_MAX}, {INT_MAX, -1}, {INT_MIN, 5}, {3, INT_MIN},
+        {-2, 4},            {5, 3},       {0, 0x7FFF},
+    };
+    for (Case c : refused) {
+        SCOPED_TRACE(testing::Message() << c.first << "," << c.last);
+        rt_set_error(VQ_OK);
+        EXPECT_EQ(rt_view_rows_set(c.first, c.last), 9);
+        EXPECT_EQ(rt_get_error(), VQ_ERR_FAILED);
+        int first = 0, last = 0;
+        rt_view_rows_get(&first, &last);
+        EXPECT_EQ(first, 3);
+        EXPECT_EQ(last, 10);
+        EXPECT_EQ(rt_text_view(-1, -1, 0), 3 + (10 << 16));
+        rt_move_cursor(4, 1, -1);
+        EXPECT_EQ(rt_cursor_row(), 4);
+    }
+    EXPECT_EQ(rt_view_rows_set(0, 0x7FFE), 0x7FFE);
+    EXPECT_EQ(rt_get_error(), VQ_OK);
+    int first = 0, last = 0;
+    rt_view_rows_get(&first, &last);
+    EXPECT_EQ(last, 0x7FFF);
+    EXPECT_EQ(rt_text_view(-1, -1, 0), 0) << "beyond the console's 25 rows";
+    EXPECT_EQ(rt_view_rows_set(-1, -1), -1);
+    rt_view_rows_get(&first, &last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 25) << "unknown again: the console's height";
+    rt_text_view(0, 0, 0);
 }
 
 TEST(TextView, MovesTheCursorToTheFirstRowWhenAsked) {
