@@ -4,6 +4,7 @@
 #include "gfx/console/keybuffer.h"
 
 #include "gfx/core/context.h"
+#include "vq/vq.h"
 
 namespace vq {
 
@@ -34,6 +35,8 @@ int keybuffer_take() {
     if (buffer.read_index != buffer.write_index) {
         code = buffer.codes[buffer.read_index];
         buffer.read_index = next_slot(buffer.read_index);
+    } else if (buffer.close_held) {
+        code = VQ_KEY_CLOSE;
     }
     // Relies on lock_screen nesting: the check locks again inside.
     keybuffer_check_posted();
@@ -43,10 +46,25 @@ int keybuffer_take() {
 
 int keybuffer_check_posted() {
     lock_screen();
-    int posted = buffer.key_posted;
+    int posted = buffer.key_posted | buffer.close_held;
     buffer.key_posted = 0;
     unlock_screen();
     return posted;
+}
+
+void keybuffer_hold_close() {
+    if (buffer.close_held) return;
+    keybuffer_post(VQ_KEY_CLOSE);
+    buffer.close_held = 1;
+}
+
+void keybuffer_release_close() { buffer.close_held = 0; }
+
+bool keybuffer_close_held() {
+    lock_screen();
+    bool held = buffer.close_held != 0;
+    unlock_screen();
+    return held;
 }
 
 }  // namespace vq

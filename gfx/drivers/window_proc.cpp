@@ -286,4 +286,12 @@ intptr_t window_proc(uintptr_t window, uint32_t message, uint32_t wparam, int32_
     return win_platform().default_processing(window, message, wparam, lparam);
 }
 
+void window_display_lost() {
+    if (key_buffer().close_held) return;
+    keybuffer_hold_close();
+    EventRecord event{};
+    event.kind = EV_CLOSE_REQUEST;
+    post_event(event);
+}
+
 }  // namespace vq

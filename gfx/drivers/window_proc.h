@@ -11,6 +11,12 @@ namespace vq {
 
 intptr_t window_proc(uintptr_t window, uint32_t message, uint32_t wparam, int32_t lparam);
 
+// The window's display went away: for the program a close request that
+// stays pending (keybuffer_hold_close), with EV_CLOSE_REQUEST queued once.
+// Called on the window thread with the display lock held, at every pass
+// that finds the display lost.
+void window_display_lost();
+
 // What handling a message leaves to the procedure: return a value, or run
 // the platform's default processing. The event, when its kind is set, is
 // queued first.

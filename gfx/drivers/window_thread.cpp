@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gfx/console/keybuffer.h"
 #include "gfx/drivers/driver.h"
 #include "host/clock.h"
 #include "vq/state.h"
@@ -124,6 +125,10 @@ int win_init(const WindowHost &window_host, const char *title, int width, int he
     reset_signal();
     window_thread = std::thread(run_thread);
     if (!wait_for_start()) return -1;  // win_exit joins the ended thread
+    // A window is up again: a close held for a lost display has ended.
+    win_lock();
+    keybuffer_release_close();
+    win_unlock();
     // SF_BOOST_PRIORITY is applied by the window thread itself on each
     // activation: on Linux a thread can set only its own priority.
     return 0;

@@ -8,6 +8,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include "host/x11/x11_randr.h"
 
@@ -250,16 +251,25 @@ int x11_window_open(X11Window &w, const char *title, int width, int height, bool
     return opened ? 0 : -1;
 }
 
+// Xlib cannot close a connection it has marked broken: XCloseDisplay then
+// waits for ever for a reply that cannot come. Such a connection is
+// abandoned: only its socket is closed, and the Display record is left
+// behind, never to be used again.
+void abandon_display(Display *display) { close(ConnectionNumber(display)); }
+
 void x11_window_close(X11Window &w) {
     if (!w.display) return;
-    if (!w.lost) {
-        if (w.pointer_grabbed) XUngrabPointer(w.display, CurrentTime);
-        if (w.full_screen) XUngrabKeyboard(w.display, CurrentTime);
-        if (w.blank_cursor) XFreeCursor(w.display, w.blank_cursor);
-        if (w.gc) XFreeGC(w.display, w.gc);
-        if (w.window) XDestroyWindow(w.display, w.window);
-        if (w.colormap) XFreeColormap(w.display, w.colormap);
+    if (w.lost) {
+        abandon_display(w.display);
+        w = X11Window{};
+        return;
     }
+    if (w.pointer_grabbed) XUngrabPointer(w.display, CurrentTime);
+    if (w.full_screen) XUngrabKeyboard(w.display, CurrentTime);
+    if (w.blank_cursor) XFreeCursor(w.display, w.blank_cursor);
+    if (w.gc) XFreeGC(w.display, w.gc);
+    if (w.window) XDestroyWindow(w.display, w.window);
+    if (w.colormap) XFreeColormap(w.display, w.colormap);
     XCloseDisplay(w.display);
     w = X11Window{};
 }

@@ -58,7 +58,8 @@ int x11_window_create(X11Window &w, const char *title, int width, int height, co
 int x11_window_show(X11Window &w, bool full_screen, bool borderless);
 // Takes the window off the screen and lets go of the keyboard and pointer.
 void x11_window_hide(X11Window &w);
-// Closes the window and the connection; safe to call again.
+// Closes the window and the connection (a lost connection is abandoned
+// instead: see x11_window_close); safe to call again.
 void x11_window_close(X11Window &w);
 
 void x11_set_title(X11Window &w, const char *title);

@@ -134,6 +134,32 @@ TEST_F(KeyWait, PassesOverZeroAndSleeps20MsAfterEveryTake) {
     RecordingClock::during_sleep = nullptr;
 }
 
+// A held close (the window's display is gone) makes every wait end: the
+// keys still in the ring come first, then the close key for ever; sleeps do
+// not wait at all. A new window's start releases it.
+TEST_F(KeyWait, AHeldCloseEndsEveryWaitAndSleep) {
+    RecordingClock::sleeps.clear();
+    host_set_clock(&RecordingClock::clock);
+    keybuffer_post('a');
+    keybuffer_hold_close();
+    keybuffer_hold_close();  // held once: one close key in the ring
+    for (int look = 0; look < 3; ++look) EXPECT_EQ(keybuffer_check_posted(), 1) << look;
+    EXPECT_EQ(keybuffer_take(), 'a');
+    EXPECT_EQ(gfx_key_wait(), VQ_KEY_CLOSE) << "the posted one";
+    EXPECT_EQ(gfx_key_wait(), VQ_KEY_CLOSE) << "and again with the ring empty";
+    RecordingClock::sleeps.clear();
+    rt_sleep(-1);
+    rt_sleep(1500);
+    rt_sleep(1);
+    EXPECT_TRUE(RecordingClock::sleeps.empty());
+
+    keybuffer_release_close();
+    EXPECT_EQ(keybuffer_check_posted(), 0);
+    EXPECT_EQ(keybuffer_take(), 0);
+    rt_sleep(1);
+    EXPECT_EQ(RecordingClock::sleeps, std::vector<int>{1});
+}
+
 using KeyWaiting = GraphicsModeTest;
 
 TEST_F(KeyWaiting, ReportsAStoredCodeWithoutConsumingIt) {

@@ -31,6 +31,7 @@ inline void empty_key_buffer() {
     KeyBuffer &kb = key_buffer();
     kb.read_index = kb.write_index;
     kb.key_posted = 0;
+    kb.close_held = 0;
 }
 
 // The events waiting in the queue, oldest first.

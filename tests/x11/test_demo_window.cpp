@@ -21,22 +21,7 @@ using namespace std::chrono_literals;
 class DemoWindow : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string dir = testing::TempDir() + "vq-demo-frames";
-        std::string command = "mkdir -p " + dir + " && " VQ_CAPTURE_PATH " " + dir + " > " + dir + "/frames.txt";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        // The last line is the final wait: "NN <ms> wait <hash>".
-        FILE *list = std::fopen((dir + "/frames.txt").c_str(), "r");
-        ASSERT_NE(list, nullptr);
-        char line[128];
-        int last = -1;
-        while (std::fgets(line, sizeof line, list)) {
-            if (std::strstr(line, " wait ")) last = std::atoi(line);
-        }
-        std::fclose(list);
-        ASSERT_GE(last, 0);
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%02d.png", last);
-        final_frame = new RgbImage(read_png(dir + name));
+        final_frame = new RgbImage(capture_final_frame());
         ASSERT_EQ(final_frame->width, 640);
     }
     static void TearDownTestSuite() {
@@ -57,20 +42,7 @@ protected:
 
     // Waits until the window shows the final frame: the scene then sits in
     // its final wait for a key.
-    Window wait_for_final_frame() {
-        Window window = 0;
-        RgbImage shown;
-        auto deadline = std::chrono::steady_clock::now() + 180s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(500ms);
-            if (!window) window = find_window_named(display_, DefaultRootWindow(display_), "vqdemo");
-            if (!window) continue;
-            shown = grab_window(display_, window, 640, 480);
-            if (shown == *final_frame) return window;
-        }
-        ADD_FAILURE() << "the window never showed the final frame: " << first_difference(shown, *final_frame);
-        return 0;
-    }
+    Window wait_for_final_frame() { return wait_for_window_showing(display_, "vqdemo", *final_frame, 180); }
 
     int exit_status() { return program_exit_status(pid_); }
 

@@ -1,3 +1,6 @@
+// gtest first: Xlib's macros (None, Bool) break its templates.
+#include <gtest/gtest.h>
+
 #include "x11_screen.h"
 
 #include <chrono>
@@ -111,16 +114,51 @@ int spawn_program(const char *path, const std::vector<std::string> &environment)
     return failed ? -1 : pid;
 }
 
-int program_exit_status(int &pid) {
+int program_exit_status(int &pid, int limit_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (;;) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::chrono::steady_clock::now() >= deadline) return -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -2;
+}
+
+RgbImage capture_final_frame() {
+    std::string dir = testing::TempDir() + "vq-demo-frames";
+    std::string command = "mkdir -p " + dir + " && " VQ_CAPTURE_PATH " " + dir + " > " + dir + "/frames.txt";
+    if (std::system(command.c_str()) != 0) return {};
+    // The last line is the final wait: "NN <ms> wait <hash>".
+    FILE *list = std::fopen((dir + "/frames.txt").c_str(), "r");
+    if (!list) return {};
+    char line[128];
+    int last = -1;
+    while (std::fgets(line, sizeof line, list)) {
+        if (std::strstr(line, " wait ")) last = std::atoi(line);
+    }
+    std::fclose(list);
+    if (last < 0) return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%02d.png", last);
+    return read_png(dir + name);
+}
+
+Window wait_for_window_showing(Display *display, const char *name, const RgbImage &frame, int limit_s) {
+    Window window = 0;
+    RgbImage shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!window) window = find_window_named(display, DefaultRootWindow(display), name);
+        if (!window) continue;
+        shown = grab_window(display, window, frame.width, frame.height);
+        if (shown == frame) return window;
+    }
+    ADD_FAILURE() << "the window never showed the frame: " << first_difference(shown, frame);
+    return 0;
 }
 
 void kill_program(int &pid) {

@@ -111,8 +111,20 @@ SecondXvfb::SecondXvfb(const char *option, const char *value) {
 
 SecondXvfb::~SecondXvfb() {
     if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+}
+
+void SecondXvfb::signal(int number) {
+    if (pid_ > 0) kill(pid_, number);
+}
+
+bool SecondXvfb::ended() {
+    if (pid_ <= 0) return true;
+    if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
 }
 
 int run_with_display(const std::string &command) {

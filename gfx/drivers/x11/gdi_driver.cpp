@@ -9,9 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/console/events.h"
 #include "gfx/console/key_translate.h"
-#include "gfx/console/keybuffer.h"
 #include "gfx/drivers/bell_requests.h"
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_proc.h"
@@ -53,7 +51,6 @@ void forget_shown(const GfxState *state) {
     if (state && state->pitch > 0) shown.rows.resize(static_cast<size_t>(state->pitch) * static_cast<size_t>(state->height));
 }
 
-bool loss_reported = false;
 // The bell of printed text rings in the window; the program thread only
 // asks, the window thread rings it on its connection.
 BellRequests bells;
@@ -199,17 +196,6 @@ void show_runs(const Runs &runs) {
     for (int i = 0; i < runs.n; ++i) show_rows(runs.first[i], runs.count[i]);
 }
 
-// A display that went away is the window closing for good: the program
-// gets the close key once, like a click on the close button.
-void report_lost_display() {
-    if (loss_reported) return;
-    loss_reported = true;
-    keybuffer_post(VQ_KEY_CLOSE);
-    EventRecord event{};
-    event.kind = EV_CLOSE_REQUEST;
-    post_event(event);
-}
-
 // What a pass leaves to be done after the display lock is released.
 struct Band {
     Runs runs;          // converted rows still to be sent
@@ -235,7 +221,7 @@ Band pass_under_lock() {
     Band band;
     if (!state) return band;
     if (x11_display_lost(x11_host_window())) {
-        report_lost_display();
+        window_display_lost();
         return band;
     }
     // Paletted pixels are converted through the device palette on every
@@ -280,7 +266,6 @@ void gdi_thread(WindowStartSignal *started) {
         gdi_window_exit();
         return;
     }
-    loss_reported = false;
     bells.forget();
     beep_set_window_bell(request_bell);
     win_signal_started(started);

@@ -193,6 +193,10 @@ void gl_flip() {
 void gl_poll_events() {
     GfxState *state = gfx_state();
     if (!state || !gl.context) return;
+    if (x11_display_lost(x11_host_window())) {
+        window_display_lost();
+        return;
+    }
     if (window_layer().active) {
         uint8_t keyboard[256];
         x11_query_keyboard(keyboard);

@@ -1,0 +1,83 @@
+// The X server going away under a running program. A lost display is the
+// window closed for good: the program must still reach its end, with the
+// close key it is given, and never wait on the dead connection.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+#include <signal.h>
+
+#include "x11_screen.h"
+#include "xvfb_environment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ServerLoss : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server_.display().empty());
+        watcher_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(watcher_, nullptr);
+        // The demo's DISPLAY is the one in the environment.
+        const std::string shared = std::getenv("DISPLAY");
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        pid_ = spawn_program(VQ_DEMO_PATH, {"VORAV=GDI"});
+        setenv("DISPLAY", shared.c_str(), 1);
+        ASSERT_GT(pid_, 0);
+    }
+    void TearDown() override {
+        kill_program(pid_);
+        close_watcher();
+    }
+
+    bool wait_for_window(std::chrono::seconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (find_window_named(watcher_, DefaultRootWindow(watcher_), "vqdemo")) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // The test's own connection goes first: Xlib would end the test process
+    // when it found its server gone.
+    void kill_server() {
+        close_watcher();
+        server_.signal(SIGKILL);
+        while (!server_.ended()) std::this_thread::sleep_for(5ms);
+    }
+
+    void close_watcher() {
+        if (watcher_) XCloseDisplay(watcher_);
+        watcher_ = nullptr;
+    }
+
+    SecondXvfb server_;
+    Display *watcher_ = nullptr;
+    int pid_ = -1;
+};
+
+// In the middle of the scene the close key stays pending: the scene's later
+// sleeps end at once and its final wait too.
+TEST_F(ServerLoss, KilledMidSceneTheDemoEndsWithStatusZero) {
+    ASSERT_TRUE(wait_for_window(60s));
+    std::this_thread::sleep_for(1500ms);
+    kill_server();
+    EXPECT_EQ(program_exit_status(pid_, 2000), 0);
+}
+
+TEST_F(ServerLoss, KilledDuringTheFinalWaitTheDemoEndsWithStatusZero) {
+    const RgbImage final_frame = capture_final_frame();
+    ASSERT_EQ(final_frame.width, 640);
+    ASSERT_NE(wait_for_window_showing(watcher_, "vqdemo", final_frame, 180), 0u);
+    kill_server();
+    EXPECT_EQ(program_exit_status(pid_, 2000), 0);
+}
+
+}  // namespace
