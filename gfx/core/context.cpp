@@ -129,8 +129,21 @@ extern "C" GfxContext *current_context(void) {
     return ctx;
 }
 
+// The bound image is known by its address, but its header may have been
+// rewritten since, or the memory freed and handed out again with another
+// header: the header is read on every call, and a layout that differs from
+// the bound one binds the image afresh, so the row table never outlives it.
+bool bound_layout_differs(const GfxContext *ctx, const GfxState &state, void *image) {
+    if (ctx->flags & CF_IMAGE_REFUSED) return true;
+    const ImageHeader header = read_image_header(image, state.bytes_per_pixel);
+    return !header.usable || header.bytes_per_pixel != ctx->bytes_per_pixel || header.pitch != ctx->pitch ||
+           header.width != ctx->view_width || header.height != ctx->row_count ||
+           (ctx->row_count > 0 && ctx->rows[0] != header.pixels);
+}
+
 void bind_target_slowly(GfxContext *ctx, GfxState &state, void *image) {
-    if (image && (image != ctx->bound_image || (ctx->flags & CF_IMAGE_REFUSED))) bind_image(ctx, state, image);
+    if (image && (image != ctx->bound_image || bound_layout_differs(ctx, state, image)))
+        bind_image(ctx, state, image);
     else if (!image && (ctx->flags & (CF_FRESH | CF_IMAGE_TARGET))) bind_screen(ctx, state);
     ctx->bound_image = image;
 }

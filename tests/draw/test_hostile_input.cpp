@@ -149,6 +149,21 @@ TEST_F(HostileInput, AMendedImageHeaderIsBoundOnTheNextCall) {
     EXPECT_EQ(image.at(2, 1), 9u);
 }
 
+// The bound image is known by its address, but a header rewritten in place
+// (or the memory reused for another image) is what counts.
+TEST_F(HostileInput, AHeaderRewrittenInPlaceIsBoundAfresh) {
+    ImageBuffer image(1, 8, 4);
+    gfx_point(image.data(), 7, 3, 9, COORD_POINT_ABS, 0);
+    EXPECT_EQ(image.at(7, 3), 9u);
+    const uint32_t smaller[4] = {1, 2, 2, 2};  // 2 x 2 pixels, pitch 2
+    std::memcpy(image.bytes.data() + 4, smaller, sizeof smaller);
+    gfx_line(image.data(), 0, 0, 100, 100, 5, 2, 0xFFFF, 0);
+    for (size_t i = 0; i < image.bytes.size() - 32; ++i) {
+        const uint8_t expected = i < 4 ? 5 : i == 3 * 8 + 7 ? 9 : 0;
+        EXPECT_EQ(image.bytes[32 + i], expected) << "byte " << i;
+    }
+}
+
 TEST_F(HostileInput, HugeButFiniteFiguresAreStillDrawnWhereTheyShow) {
     set_view_absolute(100, 100, 199, 149);
     // The lines above reach the view through their clipped middle.
