@@ -6,6 +6,7 @@
 #include "gfx/drivers/window_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -23,6 +24,8 @@ struct WindowStartSignal {
     std::condition_variable changed;
     bool started = false;
     bool ended = false;
+    bool claimed = false;   // the thread is past its waits on the window system
+    bool given_up = false;  // win_init stopped waiting: the thread is on its own
 };
 
 namespace {
@@ -34,6 +37,14 @@ const WindowHost *host = nullptr;
 // One window layer exists at a time, so one signal serves every start; it
 // outlives the thread, which touches it last when it ends.
 WindowStartSignal start_signal;
+
+// A window system that takes the connection but never answers (a stopped
+// X server) would hold the start, and with it the mode set, for ever; after
+// this long the start is given up and the driver fails.
+constexpr auto START_LIMIT = std::chrono::milliseconds(WIN_START_LIMIT_MS);
+// A thread given up on still owns the window system's one window until it
+// ends; no other window layer may start meanwhile.
+std::atomic<bool> given_up_thread_alive{false};
 
 std::mutex title_mutex;
 char pending_title[128];
@@ -47,16 +58,22 @@ void wake_window_thread() {
 
 void reset_signal() {
     std::lock_guard guard(start_signal.mutex);
-    start_signal.started = false;
-    start_signal.ended = false;
+    start_signal.started = start_signal.ended = false;
+    start_signal.claimed = start_signal.given_up = false;
 }
 
 void mark_ended() {
     {
         std::lock_guard guard(start_signal.mutex);
         start_signal.ended = true;
+        if (start_signal.given_up) given_up_thread_alive.store(false);
     }
     start_signal.changed.notify_all();
+}
+
+bool start_given_up() {
+    std::lock_guard guard(start_signal.mutex);
+    return start_signal.given_up;
 }
 
 void run_thread() {
@@ -64,10 +81,19 @@ void run_thread() {
     mark_ended();
 }
 
-// Waits without time limit until the window is up or the thread gave up.
+// Waits until the window is up or the thread gave up, within START_LIMIT
+// unless the thread has claimed the start: from then on it waits for the
+// window system no more, and only the unbounded wait is sure not to give up
+// on a thread that is already using the mode's state.
 bool wait_for_start() {
     std::unique_lock guard(start_signal.mutex);
-    start_signal.changed.wait(guard, [] { return start_signal.started || start_signal.ended; });
+    auto settled = [] { return start_signal.started || start_signal.ended; };
+    if (!start_signal.changed.wait_for(guard, START_LIMIT, [&] { return settled() || start_signal.claimed; })) {
+        start_signal.given_up = true;
+        given_up_thread_alive.store(true);
+        return false;
+    }
+    start_signal.changed.wait(guard, settled);
     return start_signal.started;
 }
 
@@ -85,12 +111,24 @@ void release_program_hold() {
 
 }  // namespace
 
-void win_signal_started(WindowStartSignal *started) {
+bool win_claim_start() {
+    {
+        std::lock_guard guard(start_signal.mutex);
+        if (start_signal.given_up) return false;
+        start_signal.claimed = true;
+    }
+    start_signal.changed.notify_all();
+    return true;
+}
+
+bool win_signal_started(WindowStartSignal *started) {
     {
         std::lock_guard guard(started->mutex);
+        if (started->given_up) return false;
         started->started = true;
     }
     started->changed.notify_all();
+    return true;
 }
 
 bool win_running() { return running_flag().load() == 1; }
@@ -102,6 +140,7 @@ int win_surface_height() {
 
 int win_init(const WindowHost &window_host, const char *title, int width, int height, int depth, int refresh_rate,
              int flags) {
+    if (given_up_thread_alive.load()) return -1;
     WindowLayer &layer = window_layer();
     WindowMouse &mouse = window_mouse();
     mouse = WindowMouse{};
@@ -124,7 +163,12 @@ int win_init(const WindowHost &window_host, const char *title, int width, int he
     if (window_host.prepare_threads && !window_host.prepare_threads()) return -1;
     reset_signal();
     window_thread = std::thread(run_thread);
-    if (!wait_for_start()) return -1;  // win_exit joins the ended thread
+    if (!wait_for_start()) {
+        // win_exit joins an ended thread; one given up on is left to end
+        // when its window system answers.
+        if (start_given_up()) window_thread.detach();
+        return -1;
+    }
     // A window is up again: a close held for a lost display has ended.
     win_lock();
     keybuffer_release_close();
@@ -141,7 +185,9 @@ void win_exit() {
     wake_window_thread();
     release_program_hold();
     if (window_thread.joinable()) window_thread.join();
-    if (layer.window_exit) layer.window_exit();
+    // A thread given up on may still be making its window: it undoes it
+    // itself (see win_claim_start).
+    if (layer.window_exit && !start_given_up()) layer.window_exit();
     if (layer.clip_enabled) {
         win_platform().release_cursor();
         layer.clip_enabled = 0;

@@ -28,10 +28,16 @@ struct WindowHost {
     void (*wake)();
 };
 
+// How long win_init waits for a window thread that has not claimed its
+// start (win_claim_start).
+inline constexpr int WIN_START_LIMIT_MS = 5000;
+
 // Starts the back end's thread (WindowLayer hooks set by its init) on the
 // given window system and waits until it signals that its window is up, or
-// until it ends. 0, or -1 when the thread ended without signalling. The host
-// record must outlive the layer's run.
+// until it ends. 0, or -1 when the thread ended without signalling, when it
+// neither signalled nor claimed the start within WIN_START_LIMIT_MS (the
+// thread is then given up on), or at once while a thread given up on has not
+// ended yet. The host record must outlive the layer's run.
 int win_init(const WindowHost &host, const char *title, int width, int height, int depth, int refresh_rate,
              int flags);
 // Stops and joins the thread and tears the window down; repeatable.
@@ -50,8 +56,14 @@ void win_set_title(const char *text);
 // 0 in full screen or without a window to move.
 int win_set_pos(int x, int y);
 
-// Called by a back end's thread_main once its window is up.
-void win_signal_started(WindowStartSignal *started);
+// Called by a back end's window_init after its last wait on the window
+// system and before it touches the mode's state. False when win_init has
+// given up on the start: the back end then undoes its window and fails, and
+// its thread ends. True outside a start (a full-screen toggle).
+bool win_claim_start();
+// Called by a back end's thread_main once its window is up. False when the
+// start was given up on: the back end then undoes its window and ends.
+bool win_signal_started(WindowStartSignal *started);
 // True while the layer runs; read by the window thread without the lock.
 bool win_running();
 

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include "host/x11/x11_open.h"
 #include "host/x11/x11_randr.h"
 
 namespace vq {
@@ -156,7 +157,7 @@ bool x11_prepare_threads() {
 
 bool x11_display_open(X11Window &w) {
     w = X11Window{};
-    w.display = XOpenDisplay(nullptr);
+    w.display = x11_open_display();
     if (!w.display) return false;
     XSetIOErrorExitHandler(w.display, mark_display_lost, &w.lost);
     w.screen = DefaultScreen(w.display);
@@ -396,7 +397,7 @@ int *x11_screen_modes(int depth, ModeDepthMatch match, int *count) {
     *count = 0;
     const X11RandR &r = x11_randr();
     if (!r.loaded) return nullptr;
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = x11_open_display();
     if (!display) return nullptr;
     // The screen keeps one depth; its sizes count for that depth, for its
     // twin (15/16, 24/32) when asked, or else for its exact pixel size.

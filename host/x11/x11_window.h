@@ -38,9 +38,10 @@ struct X11Window {
     bool quiet_since_pump = false;
 };
 
-// Opens the display (DISPLAY) and a window for a width x height picture:
-// framed and centred, borderless, or covering the whole screen. Returns 0, or
-// -1 when there is no display or no window (nothing is left open then).
+// Opens the display (DISPLAY, within x11_open_display's limit) and a window
+// for a width x height picture: framed and centred, borderless, or covering
+// the whole screen. Returns 0, or -1 when there is no display or no window
+// (nothing is left open then).
 int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
                     bool borderless);
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -195,6 +196,78 @@ TEST_F(WindowThreads, ABackEndOnAnotherWindowSystemSharesTheThreadProtocol) {
     EXPECT_EQ(window_layer().clip_enabled, 0);
     win_exit();
     EXPECT_EQ(PlainBackEnd::exits, 1) << "a second stop does nothing";
+}
+
+// A window system that takes the connection and never answers: the start is
+// given up within its limit and no other start may begin while the thread
+// given up on lives. When the window system answers at last, that thread
+// finds its start refused, undoes its window itself and ends; then starts
+// work again.
+struct SilentBackEnd {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool answering = false;
+    static inline std::atomic<int> starts{0}, undone{0}, ended{0};
+
+    static void thread_main(WindowStartSignal *started) {
+        ++starts;
+        {
+            std::unique_lock guard(mutex);
+            changed.wait(guard, [] { return answering; });
+        }
+        if (win_claim_start() && win_signal_started(started)) {
+            while (win_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            ++undone;
+        }
+        ++ended;
+    }
+    static void answer() {
+        {
+            std::lock_guard guard(mutex);
+            answering = true;
+        }
+        changed.notify_all();
+    }
+    static void install() {
+        answering = false;
+        starts = undone = ended = 0;
+        window_layer() = WindowLayer{};
+        window_layer().thread_main = thread_main;
+        window_layer().window_exit = PlainBackEnd::window_exit;
+        PlainBackEnd::exits = 0;
+    }
+};
+
+TEST_F(WindowThreads, AStartThatGetsNoAnswerIsGivenUpWithinItsLimit) {
+    SilentBackEnd::install();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(win_init(PlainBackEnd::host, "silent", 320, 200, 8, 60, 0), -1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(WIN_START_LIMIT_MS));
+    EXPECT_LT(waited, std::chrono::milliseconds(WIN_START_LIMIT_MS + 1000));
+    win_exit();
+    EXPECT_EQ(PlainBackEnd::exits, 0) << "the thread given up on undoes its own window";
+
+    EXPECT_EQ(win_init(PlainBackEnd::host, "again", 320, 200, 8, 60, 0), -1) << "refused at once";
+    EXPECT_EQ(SilentBackEnd::starts, 1);
+    win_exit();
+
+    SilentBackEnd::answer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (SilentBackEnd::ended == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(SilentBackEnd::undone, 1);
+
+    // The mark is cleared as the thread ends, just after the count.
+    int result = -1;
+    while ((result = win_init(PlainBackEnd::host, "answering", 320, 200, 8, 60, 0)) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(SilentBackEnd::starts, 2);
+    win_exit();
+    EXPECT_EQ(PlainBackEnd::exits, 1);
 }
 
 TEST_F(WindowThreads, AStartFailsWhenTheThreadGivesUpOrCannotRun) {

@@ -5,12 +5,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <X11/Xlib.h>
 #include <signal.h>
 
+#include "host/x11/x11_open.h"
+#include "vq/state.h"
+#include "vq/vq.h"
 #include "x11_screen.h"
 #include "xvfb_environment.h"
 
@@ -78,6 +83,43 @@ TEST_F(ServerLoss, KilledDuringTheFinalWaitTheDemoEndsWithStatusZero) {
     ASSERT_NE(wait_for_window_showing(watcher_, "vqdemo", final_frame, 180), 0u);
     kill_server();
     EXPECT_EQ(program_exit_status(pid_, 2000), 0);
+}
+
+// A stopped server takes the connection and never answers. The mode set
+// gives up after the open's limit, once for every driver and try, and falls
+// back to text mode; when the server is gone for good the displays work
+// again.
+TEST(StoppedServer, TheModeSetGivesUpWithinItsBoundAndFallsBack) {
+    const std::string shared_display = std::getenv("DISPLAY");
+    auto server = std::make_unique<SecondXvfb>();
+    ASSERT_FALSE(server->display().empty());
+    server->signal(SIGSTOP);
+    setenv("DISPLAY", server->display().c_str(), 1);
+    unsetenv("VORAV");
+
+    auto timed_mode_set = [] {
+        const auto start = std::chrono::steady_clock::now();
+        const int result = gfx_screen(12, 0, 0, 0, 0);
+        return std::make_pair(result, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start));
+    };
+    auto [result, waited] = timed_mode_set();
+    EXPECT_EQ(result, VQ_ERR_FAILED);
+    EXPECT_EQ(gfx_state(), nullptr) << "text mode";
+    EXPECT_GE(waited.count(), vq::X11_OPEN_LIMIT_MS - 50) << "the open waited for its limit";
+    EXPECT_LT(waited.count(), vq::X11_OPEN_LIMIT_MS + 1500) << "and no driver waited again";
+
+    std::tie(result, waited) = timed_mode_set();
+    EXPECT_EQ(result, VQ_ERR_FAILED);
+    EXPECT_LT(waited.count(), 500) << "the open given up still hangs: no new wait";
+
+    server.reset();
+    setenv("DISPLAY", shared_display.c_str(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (gfx_screen(12, 0, 0, 0, 0) != VQ_OK && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_NE(gfx_state(), nullptr) << "a display that answers is used again";
+    gfx_screen(0, 0, 0, 0, 0);
 }
 
 }  // namespace

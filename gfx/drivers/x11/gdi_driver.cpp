@@ -94,16 +94,20 @@ int choose_converter(const GfxState &state, const X11Window &w) {
 // driver is tried.
 int gdi_window_init() {
     WindowLayer &layer = window_layer();
-    GfxState *state = gfx_state();
-    if (!state || (layer.flags & SF_COLOR_KEYED)) return -1;
+    if (!gfx_state() || (layer.flags & SF_COLOR_KEYED)) return -1;
     X11Window &w = x11_host_window();
     bool full_screen = layer.flags & SF_FULL_SCREEN;
     bool borderless = layer.flags & SF_BORDERLESS;
     if (x11_window_open(w, layer.title, layer.width, layer.height, full_screen, borderless) != 0) return -1;
+    const int refresh_rate = x11_refresh_rate(w);
+    // The server has answered all it will be asked here; the mode's state
+    // is only touched once the program's thread is sure to wait for us.
+    if (!win_claim_start()) return -1;
+    GfxState *state = gfx_state();
     layer.window = w.window;
     forget_shown(state);
     if (choose_converter(*state, w) != 0) return -1;
-    state->refresh_rate = x11_refresh_rate(w);
+    state->refresh_rate = refresh_rate;
     return 0;
 }
 
@@ -266,9 +270,12 @@ void gdi_thread(WindowStartSignal *started) {
         gdi_window_exit();
         return;
     }
+    if (!win_signal_started(started)) {
+        gdi_window_exit();
+        return;
+    }
     bells.forget();
     beep_set_window_bell(request_bell);
-    win_signal_started(started);
     window_layer().active = 1;
     while (win_running()) {
         if (pass()) x11_rest(REST_LIMIT_MS);
