@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Vellumark needs on Debian 12.
-# Run as root; packages already present are left alone.
+# Run as root; packages already present are left alone. clang-14 with its
+# runtime libraries (libFuzzer, the sanitizers) builds the fuzz targets.
 #   --peers  also the graphics libraries bench_peers measures against, and
 #            what tools/peers-table.py needs (not needed otherwise)
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux
+  clang-14 libclang-rt-14-dev
 )
 for arg in "$@"; do
   case $arg in

@@ -2,7 +2,9 @@
 # Installs what is missing, checks the floors of the tree, builds every
 # configuration and runs every test: the release build with all tests (the
 # X11 ones against private Xvfb servers), the ASan+UBSan build with the unit
-# tests, the TSan build with the two-thread tests.
+# tests, the TSan build with the two-thread tests, and every fuzz target for
+# a few seconds on its committed corpus (tools/run-fuzzers.sh), so that the
+# targets keep building and the corpora keep passing.
 #
 # The floors (tools/check-floors.sh): host/ includes nothing of rt/ or gfx/,
 # rt/ nothing of gfx/, and only host/ and gfx/drivers/ include platform
@@ -28,4 +30,6 @@ echo "== asan: unit tests"
 ctest --preset asan -j "$jobs"
 echo "== tsan: two-thread tests"
 ctest --preset tsan -j "$jobs" --no-tests=ignore
+echo "== fuzz: every target on its corpus"
+tools/run-fuzzers.sh "${FUZZ_SECONDS:-5}"
 echo "All tests passed."
