@@ -6,9 +6,12 @@
 
 // GCC 12's AVX-512 headers build their "undefined" registers by
 // self-initialisation, which its own warnings then report at every inlined
-// use; nothing here reads an undefined lane.
+// use; nothing here reads an undefined lane. Clang has neither fault nor the
+// second warning's name.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "gfx/drivers/blitter_members.h"
 #include "gfx/drivers/blitter_pixels.h"
