@@ -56,7 +56,9 @@ extern "C" int gfx_key_wait(void) {
 extern "C" int gfx_key_waiting(void) {
     lock_screen();
     const KeyBuffer &kb = key_buffer();
-    int waiting = kb.read_index != kb.write_index ? 1 : 0;
+    // A close held for a lost display is always waiting: a program that
+    // polls before it waits must see it too, or it would draw for ever.
+    int waiting = kb.read_index != kb.write_index || kb.close_held ? 1 : 0;
     unlock_screen();
     return waiting;
 }

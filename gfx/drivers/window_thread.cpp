@@ -169,13 +169,17 @@ int win_init(const WindowHost &window_host, const char *title, int width, int he
         if (start_given_up()) window_thread.detach();
         return -1;
     }
-    // A window is up again: a close held for a lost display has ended.
-    win_lock();
-    keybuffer_release_close();
-    win_unlock();
+    win_window_up();
     // SF_BOOST_PRIORITY is applied by the window thread itself on each
     // activation: on Linux a thread can set only its own priority.
     return 0;
+}
+
+void win_window_up() {
+    // A close held for a lost display ends with the new window.
+    win_lock();
+    keybuffer_release_close();
+    win_unlock();
 }
 
 void win_exit() {

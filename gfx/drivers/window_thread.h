@@ -40,6 +40,10 @@ inline constexpr int WIN_START_LIMIT_MS = 5000;
 // ended yet. The host record must outlive the layer's run.
 int win_init(const WindowHost &host, const char *title, int width, int height, int depth, int refresh_rate,
              int flags);
+// Called once a new window is up (by win_init, or by a back end that makes
+// its window on the program's thread): a close request held since a lost
+// display belonged to the old window and ends.
+void win_window_up();
 // Stops and joins the thread and tears the window down; repeatable.
 void win_exit();
 

@@ -147,6 +147,7 @@ TEST_F(KeyWait, AHeldCloseEndsEveryWaitAndSleep) {
     EXPECT_EQ(keybuffer_take(), 'a');
     EXPECT_EQ(gfx_key_wait(), VQ_KEY_CLOSE) << "the posted one";
     EXPECT_EQ(gfx_key_wait(), VQ_KEY_CLOSE) << "and again with the ring empty";
+    EXPECT_EQ(gfx_key_waiting(), 1) << "a poll sees it as well";
     RecordingClock::sleeps.clear();
     rt_sleep(-1);
     rt_sleep(1500);
@@ -155,6 +156,7 @@ TEST_F(KeyWait, AHeldCloseEndsEveryWaitAndSleep) {
 
     keybuffer_release_close();
     EXPECT_EQ(keybuffer_check_posted(), 0);
+    EXPECT_EQ(gfx_key_waiting(), 0);
     EXPECT_EQ(keybuffer_take(), 0);
     rt_sleep(1);
     EXPECT_EQ(RecordingClock::sleeps, std::vector<int>{1});

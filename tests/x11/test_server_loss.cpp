@@ -85,6 +85,48 @@ TEST_F(ServerLoss, KilledDuringTheFinalWaitTheDemoEndsWithStatusZero) {
     EXPECT_EQ(program_exit_status(pid_, 2000), 0);
 }
 
+// A lost display holds the close request until a new window is up, on the
+// driver that shows from its own thread and on the one that shows at the
+// program's flips: the new window's keys are its own again.
+struct Driver {
+    const char *vorav;
+    int flags;
+};
+
+class NewWindowAfterLoss : public testing::TestWithParam<Driver> {};
+
+TEST_P(NewWindowAfterLoss, EndsTheHeldClose) {
+    const std::string shared_display = std::getenv("DISPLAY");
+    auto server = std::make_unique<SecondXvfb>();
+    ASSERT_FALSE(server->display().empty());
+    setenv("DISPLAY", server->display().c_str(), 1);
+    if (GetParam().vorav) setenv("VORAV", GetParam().vorav, 1);
+    else unsetenv("VORAV");
+    const auto set_mode = [] { return gfx_screen_sized(64, 64, 32, 1, GetParam().flags, 0); };
+    ASSERT_EQ(set_mode(), VQ_OK);
+
+    server->signal(SIGKILL);
+    while (!server->ended()) std::this_thread::sleep_for(5ms);
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (!gfx_key_waiting() && std::chrono::steady_clock::now() < deadline) {
+        copy_page(-1, -1);  // where the OpenGL driver reads its window's events
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(gfx_key_wait(), VQ_KEY_CLOSE);
+    EXPECT_EQ(gfx_key_wait(), VQ_KEY_CLOSE) << "held while the display is lost";
+    EXPECT_EQ(gfx_key_waiting(), 1) << "and seen by a poll";
+
+    setenv("DISPLAY", shared_display.c_str(), 1);
+    ASSERT_EQ(set_mode(), VQ_OK);
+    EXPECT_EQ(gfx_key_waiting(), 0) << "the new window's keys are its own";
+    gfx_screen(0, 0, 0, 0, 0);
+    unsetenv("VORAV");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NewWindowAfterLoss,
+                         testing::Values(Driver{"GDI", 0}, Driver{nullptr, SF_OPENGL}),
+                         [](const testing::TestParamInfo<Driver> &driver) { return std::string(driver.param.flags ? "OpenGL" : "GDI"); });
+
 // A stopped server takes the connection and never answers. The mode set
 // gives up after the open's limit, once for every driver and try, and falls
 // back to text mode; when the server is gone for good the displays work

@@ -160,7 +160,9 @@ int gl_init(const char *title, int width, int height, int depth, int refresh_rat
     layer.window_init = gl_window_init;
     layer.window_exit = gl_window_exit;
     if (win_init(x11_window_host(), title, width, height, depth, refresh_rate, flags) != 0) return -1;
-    return start(title, width, height, depth);
+    if (start(title, width, height, depth) != 0) return -1;
+    win_window_up();
+    return 0;
 }
 
 void gl_exit() {
