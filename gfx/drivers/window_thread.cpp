@@ -34,9 +34,10 @@ std::recursive_mutex display_lock;
 std::thread window_thread;
 // The window system of the running layer; null while none runs.
 const WindowHost *host = nullptr;
-// One window layer exists at a time, so one signal serves every start; it
-// outlives the thread, which touches it last when it ends.
-WindowStartSignal start_signal;
+// One window layer exists at a time, so one signal serves every start. It is
+// never destroyed: a thread given up on is detached and may touch it last
+// when it ends, even while the process is exiting.
+WindowStartSignal &start_signal = *new WindowStartSignal;
 
 // A window system that takes the connection but never answers (a stopped
 // X server) would hold the start, and with it the mode set, for ever; after
