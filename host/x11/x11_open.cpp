@@ -1,7 +1,7 @@
 // The open runs on a helper thread that the caller waits for with a time
 // limit. A helper that outlives its limit is left to finish on its own: it
 // closes the connection it got, too late for anyone, and lets opens through
-// again.
+// again. The PendingOpen is shared, so whichever side ends last frees it.
 #include "host/x11/x11_open.h"
 
 #include <atomic>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace vq {
 
@@ -24,22 +26,42 @@ struct PendingOpen {
 };
 
 std::atomic<bool> open_hanging{false};
+// The open this helper thread is making, for the IO error handler.
+thread_local PendingOpen *open_here = nullptr;
 
-void open_on_helper(const std::shared_ptr<PendingOpen> &pending) {
-    Display *display = XOpenDisplay(nullptr);
-    std::unique_lock guard(pending->mutex);
-    if (pending->given_up) {
+// The helper's last word on its open. A connection that comes too late is
+// closed here; the caller's open has failed already.
+void finish_open(PendingOpen &pending, Display *display) {
+    std::unique_lock guard(pending.mutex);
+    if (pending.given_up) {
         guard.unlock();
         if (display) XCloseDisplay(display);
         open_hanging.store(false);
         return;
     }
-    pending->display = display;
-    pending->done = true;
-    pending->finished.notify_all();
+    pending.display = display;
+    pending.done = true;
+    pending.finished.notify_all();
+}
+
+void open_on_helper(const std::shared_ptr<PendingOpen> &pending) {
+    open_here = pending.get();
+    Display *display = XOpenDisplay(nullptr);
+    open_here = nullptr;
+    finish_open(*pending, display);
 }
 
 }  // namespace
+
+void x11_open_io_error() {
+    PendingOpen *pending = open_here;
+    if (!pending) return;
+    open_here = nullptr;
+    finish_open(*pending, nullptr);
+    // Returning would hand the half-made connection to Xlib's exit handler,
+    // which ends the process; the thread owns nothing else, so it stays here.
+    for (;;) pause();
+}
 
 Display *x11_open_display() {
     if (open_hanging.load()) return nullptr;

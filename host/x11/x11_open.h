@@ -17,4 +17,11 @@ inline constexpr int X11_OPEN_LIMIT_MS = 3000;
 // caller's.
 Display *x11_open_display();
 
+// For the process's IO error handler. A server that goes away between its
+// answer and the open's own first requests fails the connection inside
+// XOpenDisplay, before a per-connection exit handler can be set, and Xlib
+// would then end the process: on the thread of an open, the open is failed
+// instead and the thread never returns. Elsewhere it does nothing.
+void x11_open_io_error();
+
 }  // namespace vq

@@ -22,7 +22,10 @@ namespace {
 // connection only marks the window's display as lost, so the thread that
 // owns it stops using it instead of the process ending under the program.
 int ignore_protocol_error(Display *, XErrorEvent *) { return 0; }
-int note_io_error(Display *) { return 0; }
+int note_io_error(Display *) {
+    x11_open_io_error();
+    return 0;
+}
 void mark_display_lost(Display *, void *lost) { *static_cast<bool *>(lost) = true; }
 
 bool window_manager_present(Display *display) {
