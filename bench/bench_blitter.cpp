@@ -14,18 +14,6 @@ namespace {
 
 using namespace blit_rows;
 
-constexpr BlitFamily FAMILIES[] = {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2, BlitFamily::avx512};
-
-const char *family_name(BlitFamily f) {
-    switch (f) {
-    case BlitFamily::plain: return "plain";
-    case BlitFamily::sse2: return "sse2";
-    case BlitFamily::avx2: return "avx2";
-    case BlitFamily::avx512: return "avx512";
-    }
-    return "?";
-}
-
 // The member a family has of its own for the conversion, in one form.
 const Blitter *own_member(const Conversion &c, BlitFamily family, BlitAlternative form) {
     Screen screen(c);
@@ -51,11 +39,11 @@ int main(int argc, char **argv) {
         const std::string base = c.name;
         benchmark::RegisterBenchmark((base + "/memcpy_output_bytes").c_str(), run_memcpy, output_bytes(c));
         benchmark::RegisterBenchmark((base + "/chosen").c_str(), run_blitter, c, nullptr);
-        for (const BlitFamily &f : FAMILIES) {
+        for (const BlitFamily &f : BLIT_FAMILIES) {
             if (blitter_widest_supported() < f) continue;
             const Blitter *first = own_member(c, f, BlitAlternative::first);
             const Blitter *second = own_member(c, f, BlitAlternative::second);
-            const std::string name = base + "/" + family_name(f);
+            const std::string name = base + "/" + blit_family_name(f);
             if (first) benchmark::RegisterBenchmark(name.c_str(), run_form, c, &f, BlitAlternative::first);
             if (second != first)
                 benchmark::RegisterBenchmark((name + "_second_form").c_str(), run_form, c, &f, BlitAlternative::second);

@@ -22,6 +22,19 @@
 namespace vq {
 
 enum class BlitFamily : uint8_t { plain, sse2, avx2, avx512 };
+inline constexpr BlitFamily BLIT_FAMILIES[] = {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2,
+                                              BlitFamily::avx512};
+
+// For test and benchmark names.
+constexpr const char *blit_family_name(BlitFamily family) {
+    switch (family) {
+    case BlitFamily::plain: return "plain";
+    case BlitFamily::sse2: return "sse2";
+    case BlitFamily::avx2: return "avx2";
+    case BlitFamily::avx512: return "avx512";
+    }
+    return "?";
+}
 
 // Indexed sources: the 256 colours of `lookup` split into byte planes, byte k
 // of colour i at [k * 256 + i], for members that look colours up with byte

@@ -133,24 +133,12 @@ Expected expected_pixel(const Framebuffer &fb, const uint8_t *pixel, int depth, 
     return {{uint8_t(low), uint8_t(c.g), uint8_t(high)}, 3};
 }
 
-constexpr BlitFamily ALL_FAMILIES[] = {BlitFamily::plain, BlitFamily::sse2, BlitFamily::avx2, BlitFamily::avx512};
-
-const char *family_name(BlitFamily f) {
-    switch (f) {
-    case BlitFamily::plain: return "plain";
-    case BlitFamily::sse2: return "sse2";
-    case BlitFamily::avx2: return "avx2";
-    case BlitFamily::avx512: return "avx512";
-    }
-    return "?";
-}
-
 bool is_straight_copy(int source_depth, int depth, int red_low) {
     return (source_depth == 8 && depth == 8) || (!red_low && source_depth == depth);
 }
 
 void skip_unless_supported(BlitFamily f) {
-    if (blitter_widest_supported() < f) GTEST_SKIP() << family_name(f) << " not supported here";
+    if (blitter_widest_supported() < f) GTEST_SKIP() << blit_family_name(f) << " not supported here";
 }
 
 struct Conversion {
@@ -265,7 +253,7 @@ std::vector<MemberCase> member_cases() {
         // 636 leaves a remainder after every SIMD group size.
         for (int width : {640, 641, 636})
             for (int repeat : {1, 2})
-                for (BlitFamily f : ALL_FAMILIES)
+                for (BlitFamily f : BLIT_FAMILIES)
                     for (int colours : {256, 16})
                         if (colours == 256 || c.source_depth == 8) cases.push_back({c, width, repeat, f, colours});
     return cases;
@@ -276,7 +264,7 @@ std::string member_case_name(const ::testing::TestParamInfo<MemberCase> &info) {
     const auto depth_name = [](int d) { return d == 8 ? std::string("indexed") : std::to_string(d); };
     return depth_name(c.conversion.source_depth) + "_to_" + std::to_string(c.conversion.depth) +
            (c.conversion.red_low ? "_red_low" : "_blue_low") + "_w" + std::to_string(c.width) +
-           "_repeat" + std::to_string(c.repeat) + "_" + family_name(c.family) +
+           "_repeat" + std::to_string(c.repeat) + "_" + blit_family_name(c.family) +
            (c.colours == 16 ? "_16_colours" : "");
 }
 
@@ -284,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(AllMembers, BlitterMemberTest, ::testing::ValuesIn(memb
                          member_case_name);
 
 TEST_F(BlitterTest, PassWithoutDirtyRowsWritesNothing) {
-    for (BlitFamily f : ALL_FAMILIES) {
+    for (BlitFamily f : BLIT_FAMILIES) {
         if (blitter_widest_supported() < f) continue;
         for (const Conversion &c : all_conversions()) {
             Framebuffer fb(c.source_depth, 640, 4, 1, 99);
@@ -428,7 +416,7 @@ TEST_F(BlitterTest, KnownPixelValues) {
         {16, 0xF81F, 15, 0, 0x7C1F},
         {16, 0xF800, 16, 1, 0x001F},
     };
-    for (BlitFamily f : ALL_FAMILIES) {
+    for (BlitFamily f : BLIT_FAMILIES) {
         if (blitter_widest_supported() < f) continue;
         for (const Known &k : known) {
             Framebuffer fb(k.source_depth, 8, 1, 1, 1);
@@ -474,7 +462,7 @@ TEST_F(BlitterTest, ChoosingRefillsTheTableForTheRequestedOrder) {
 }
 
 TEST_F(BlitterTest, ColorKeyedCopyClearsTheTopByteOnly) {
-    for (BlitFamily f : ALL_FAMILIES) {
+    for (BlitFamily f : BLIT_FAMILIES) {
         if (blitter_widest_supported() < f) continue;
         for (int width : {640, 641}) {
             Framebuffer fb(32, width, 5, 1, 21);
