@@ -3,8 +3,8 @@
 // The scene ends the process when it is done, so each run happens in a child
 // process: one runs it on the Null driver with a virtual clock and hands back
 // the exact sequence of sleeps it asked for; the benchmark replays those as
-// real sleeps (the bare loop); another runs it for real, on the window
-// driver VORAV names (default "GDI"), with a clock that only watches. The
+// real sleeps (the bare loop); others run it for real, on the default
+// driver (VORAV unset) and on "GDI", with a clock that only watches. The
 // final wait for a key shows as a run of more 50 ms slices than any timed
 // pause has, so the watching clock knows when the scene reached it, reports
 // the wall and CPU time from start to there, and posts the key that ends it.
@@ -116,14 +116,15 @@ struct Watcher {
 };
 const HostClock watcher_clock{Watcher::now, Watcher::sleep};
 
-bool run_watched_scene(double *wall, double *cpu) {
+bool run_watched_scene(const char *driver, double *wall, double *cpu) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
         Watcher::out = fds[1];
-        if (!std::getenv("VORAV")) setenv("VORAV", "GDI", 1);
+        if (driver) setenv("VORAV", driver, 1);
+        else unsetenv("VORAV");
         host_set_clock(&watcher_clock);
         Watcher::start = now_seconds();
         char name[] = "vqdemo";
@@ -157,10 +158,11 @@ void BM_BarePauseLoop(benchmark::State &state) {
     state.counters["sleeps"] = static_cast<double>(sequence.size());
 }
 
-void BM_DemoScene(benchmark::State &state) {
+// driver: the VORAV name, or null for the default.
+void BM_DemoScene(benchmark::State &state, const char *driver) {
     double wall = 0, cpu = 0;
     for (auto _ : state) {
-        if (!run_watched_scene(&wall, &cpu)) {
+        if (!run_watched_scene(driver, &wall, &cpu)) {
             state.SkipWithError("the scene did not reach its key wait (no display?)");
             return;
         }
@@ -171,7 +173,8 @@ void BM_DemoScene(benchmark::State &state) {
 }
 
 BENCHMARK(BM_BarePauseLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_DemoScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_DemoScene, default_driver, nullptr)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_DemoScene, GDI, "GDI")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxrandr-dev libgl-dev libpng-dev libgif-dev
   libgl1-mesa-dri libglx-mesa0
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libxpresent1
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux
   clang-14 libclang-rt-14-dev
 )

@@ -129,4 +129,13 @@ void x11_keyboard_state(Display *display, const char keys[X11_KEYMAP_BYTES], uin
     }
 }
 
+void x11_key_device_state(const char keymap[X11_KEYMAP_BYTES], uint8_t state[256]) {
+    std::memset(state, 0, 256);
+    for (int keycode = 8; keycode < X11_KEYMAP_BYTES * 8; ++keycode) {
+        if (!(keymap[keycode / 8] & (1 << (keycode % 8)))) continue;
+        X11ScanCode scan = x11_scan_code(static_cast<unsigned>(keycode));
+        if (scan.code != 0) state[scan.code + (scan.extended ? 128 : 0)] = 0x80;
+    }
+}
+
 }  // namespace vq

@@ -38,4 +38,9 @@ inline constexpr int X11_KEYMAP_BYTES = 32;
 // held.
 void x11_keyboard_state(Display *display, const char keymap[X11_KEYMAP_BYTES], uint8_t state[256]);
 
+// Fills state[256] by scan code (bit 7 = held) from a keymap of held X
+// keycodes, an extended key at its base code + 128, as a keyboard device
+// reports them.
+void x11_key_device_state(const char keymap[X11_KEYMAP_BYTES], uint8_t state[256]);
+
 }  // namespace vq

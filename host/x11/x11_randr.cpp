@@ -22,6 +22,9 @@ const X11RandR &x11_randr() {
         all &= dl_resolve(library, r.config_rates, "XRRConfigRates");
         all &= dl_resolve(library, r.set_screen_config_and_rate, "XRRSetScreenConfigAndRate");
         all &= dl_resolve(library, r.sizes, "XRRSizes");
+        all &= dl_resolve(library, r.query_extension, "XRRQueryExtension");
+        all &= dl_resolve(library, r.select_input, "XRRSelectInput");
+        all &= dl_resolve(library, r.update_configuration, "XRRUpdateConfiguration");
         r.loaded = all;
     });
     return r;

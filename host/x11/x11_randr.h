@@ -18,6 +18,9 @@ struct X11RandR {
     decltype(&XRRConfigRates) config_rates = nullptr;
     decltype(&XRRSetScreenConfigAndRate) set_screen_config_and_rate = nullptr;
     decltype(&XRRSizes) sizes = nullptr;
+    decltype(&XRRQueryExtension) query_extension = nullptr;
+    decltype(&XRRSelectInput) select_input = nullptr;
+    decltype(&XRRUpdateConfiguration) update_configuration = nullptr;
 };
 
 // Loaded once per process; any thread may ask.

@@ -396,6 +396,14 @@ int x11_refresh_rate(X11Window &w) {
     return rate > 0 ? rate : 0;
 }
 
+int x11_format_bits(Display *display, int screen) {
+    Visual *visual = DefaultVisual(display, screen);
+    int depth = DefaultDepth(display, screen);
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor) return depth;
+    int bits = pixmap_bits_per_pixel(display, depth);
+    return bits == 16 && visual->green_mask == 0x3E0 ? 15 : bits;
+}
+
 int *x11_screen_modes(int depth, ModeDepthMatch match, int *count) {
     *count = 0;
     const X11RandR &r = x11_randr();
@@ -407,8 +415,9 @@ int *x11_screen_modes(int depth, ModeDepthMatch match, int *count) {
     int screen = DefaultScreen(display);
     int screen_depth = DefaultDepth(display, screen);
     auto twin = [](int d) { return d == 15 ? 16 : d == 24 ? 32 : d; };
-    bool listed = match == ModeDepthMatch::with_twin ? twin(depth) == twin(screen_depth)
-                                                     : depth == pixmap_bits_per_pixel(display, screen_depth);
+    bool listed = match == ModeDepthMatch::with_twin          ? twin(depth) == twin(screen_depth)
+                  : match == ModeDepthMatch::exact_format ? depth == x11_format_bits(display, screen)
+                                                          : depth == pixmap_bits_per_pixel(display, screen_depth);
     int *modes = nullptr;
     int n = 0;
     XRRScreenSize *sizes = listed ? r.sizes(display, screen, &n) : nullptr;

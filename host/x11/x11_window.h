@@ -92,6 +92,11 @@ struct X11HiddenWindow {
 X11HiddenWindow x11_hidden_window(Display *display, const XVisualInfo &visual);
 void x11_hidden_window_destroy(Display *display, X11HiddenWindow &hidden);
 
+// The pixel format of the screen's default visual as a bit count: its bits
+// per pixel, 15 for 16-bit pixels with a 5-bit green, the depth of an
+// indexed visual.
+int x11_format_bits(Display *display, int screen);
+
 // The screen's refresh rate in Hz from the RandR extension, 0 when the
 // server does not say.
 int x11_refresh_rate(X11Window &w);
@@ -99,9 +104,9 @@ int x11_refresh_rate(X11Window &w);
 // asked over a connection of its own (any thread may call it). The screen
 // has one depth: it is listed for that depth and, with_twin, also for its
 // twin (15/16, 24/32); exact_bits_per_pixel lists it only for the bits per
-// pixel of its images. The array is the caller's to free; null with *count
-// 0 when there are none.
-enum class ModeDepthMatch { with_twin, exact_bits_per_pixel };
+// pixel of its images; exact_format only for x11_format_bits. The array is
+// the caller's to free; null with *count 0 when there are none.
+enum class ModeDepthMatch { with_twin, exact_bits_per_pixel, exact_format };
 int *x11_screen_modes(int depth, ModeDepthMatch match, int *count);
 
 // True once the connection to the display was lost; every call above then

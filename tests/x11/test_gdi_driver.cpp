@@ -19,23 +19,12 @@
 #include "host/x11/x11_platform.h"
 #include "vq/state.h"
 #include "x11_screen.h"
+#include "x11_test_support.h"
 #include "xvfb_environment.h"
 
 using namespace vq;
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// The next key code, or 0 when none comes within the time.
-int next_key(std::chrono::milliseconds within = 1500ms) {
-    auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (gfx_key_waiting()) return gfx_key_wait();
-        std::this_thread::sleep_for(5ms);
-    }
-    return 0;
-}
 
 // The queued events of one kind, oldest first.
 std::vector<EventRecord> events_of(int kind) {
@@ -56,17 +45,6 @@ void forget_events() {
     rt_lock_acquire(state->event_lock);
     state->event_read = state->event_write;
     rt_lock_release(state->event_lock);
-}
-
-// Polls until the condition holds, for at most the time given.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds within = 3000ms) {
-    auto deadline = std::chrono::steady_clock::now() + within;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 void lock_screen_for_program() { lock_screen(); }
@@ -360,25 +338,13 @@ TEST_F(GdiDriver, OnlyDirtyRowsReachTheWindow) {
     EXPECT_TRUE(eventually([&] { return shown_pixel(50, 100) == 0xFFFF55; }));
 }
 
-// The size of the program's window as the server sees it; the window is
-// made anew by a toggle, so it is looked up each time: the private server
-// has no window manager, so it is the one viewable top-level window.
 bool window_size(Display *display, int *width, int *height, bool *override_redirect) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) return false;
-    bool found = false;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-            *width = attributes.width;
-            *height = attributes.height;
-            *override_redirect = attributes.override_redirect;
-            found = true;
-        }
-    }
-    if (children) XFree(children);
-    return found;
+    TopWindow top;
+    if (!top_window(display, &top)) return false;
+    *width = top.width;
+    *height = top.height;
+    *override_redirect = top.override_redirect;
+    return true;
 }
 
 TEST_F(GdiDriver, AltEnterTogglesFullScreenAndBack) {

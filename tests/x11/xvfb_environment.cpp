@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <X11/Xlib.h>
@@ -16,7 +17,12 @@
 namespace {
 
 // Starts Xvfb, which picks a free display and writes its number to fd 3.
-pid_t spawn_xvfb(int *read_end, const char *extra_option = nullptr, const char *extra_value = nullptr) {
+pid_t spawn_xvfb(const std::string &screen, const std::vector<std::string> &extra, int *read_end) {
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-noreset"};
+    bool listens = false;
+    for (const std::string &a : extra) listens = listens || a == "-listen";
+    if (!listens) args.insert(args.end(), {"-nolisten", "tcp"});
+    args.insert(args.end(), extra.begin(), extra.end());
     int fds[2];
     if (pipe(fds) != 0) return -1;
     pid_t pid = fork();
@@ -29,8 +35,10 @@ pid_t spawn_xvfb(int *read_end, const char *extra_option = nullptr, const char *
         int out = open(log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(out, 1);
         dup2(out, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", extra_option, extra_value, static_cast<char *>(nullptr));
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -50,15 +58,24 @@ bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
 // The number is written as the server starts listening; it is usable once
 // it takes a connection, and only if it is still our server that runs.
-bool takes_connections(pid_t pid, const char *display = nullptr) {
+bool takes_connections(pid_t pid, const std::string &display) {
     for (int tries = 0; tries < 400 && alive(pid); ++tries) {
-        if (Display *d = XOpenDisplay(display)) {
+        if (Display *d = XOpenDisplay(display.c_str())) {
             XCloseDisplay(d);
             return alive(pid);
         }
         usleep(50 * 1000);
     }
     return false;
+}
+
+// A stopped server ends on SIGTERM only once it runs again.
+void stop_server(pid_t &pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGCONT);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
 }
 
 class XvfbEnvironment : public testing::Environment {
@@ -68,64 +85,56 @@ public:
         // focused window must not meet another process's windows. Set
         // VQ_TEST_DISPLAY to use the server DISPLAY names instead.
         if (std::getenv("VQ_TEST_DISPLAY") && std::getenv("DISPLAY")) return;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            int fd = -1;
-            pid_ = spawn_xvfb(&fd);
-            ASSERT_GT(pid_, 0);
-            std::string number = read_display_number(fd);
-            if (!number.empty()) {
-                std::string display = ":" + number;
-                setenv("DISPLAY", display.c_str(), 1);
-                if (takes_connections(pid_)) return;
-            }
-            stop();  // a server that lost its display to another starting at once
-        }
-        FAIL() << "no Xvfb server could be started (is it installed?)";
+        server_ = std::make_unique<XvfbServer>("1280x1024x24");
+        ASSERT_FALSE(server_->display().empty()) << "no Xvfb server could be started (is it installed?)";
+        setenv("DISPLAY", server_->display().c_str(), 1);
     }
 
-    void TearDown() override { stop(); }
+    void TearDown() override { server_.reset(); }
 
 private:
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-    pid_t pid_ = -1;
+    std::unique_ptr<XvfbServer> server_;
 };
 
 const auto *environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 }  // namespace
 
-SecondXvfb::SecondXvfb(const char *option, const char *value) {
-    int fd = -1;
-    pid_ = spawn_xvfb(&fd, option, value);
-    if (pid_ <= 0) return;
-    std::string number = read_display_number(fd);
-    if (!number.empty()) display_ = ":" + number;
-    if (display_.empty() || !takes_connections(pid_, display_.c_str())) display_.clear();
+XvfbServer::XvfbServer(const std::string &screen, const std::vector<std::string> &extra) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = -1;
+        pid_ = spawn_xvfb(screen, extra, &fd);
+        if (pid_ <= 0) return;
+        std::string number = read_display_number(fd);
+        if (!number.empty() && takes_connections(pid_, ":" + number)) {
+            number_ = std::atoi(number.c_str());
+            display_ = ":" + number;
+            return;
+        }
+        stop_server(pid_);  // a server that lost its display to another starting at once
+    }
 }
 
-SecondXvfb::~SecondXvfb() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGCONT);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-}
+XvfbServer::~XvfbServer() { stop_server(pid_); }
 
-void SecondXvfb::signal(int number) {
+void XvfbServer::signal(int number) {
     if (pid_ > 0) kill(pid_, number);
 }
 
-bool SecondXvfb::ended() {
+bool XvfbServer::ended() {
     if (pid_ <= 0) return true;
     if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
     pid_ = -1;
     return true;
 }
+
+DisplayOverride::DisplayOverride(const std::string &display) {
+    const char *current = std::getenv("DISPLAY");
+    saved_ = current ? current : "";
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+DisplayOverride::~DisplayOverride() { setenv("DISPLAY", saved_.c_str(), 1); }
 
 int run_with_display(const std::string &command) {
     int status = std::system(command.c_str());

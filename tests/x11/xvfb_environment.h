@@ -4,27 +4,53 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 // Runs a shell command with DISPLAY set; returns its exit status.
 int run_with_display(const std::string &command);
 
-// Another private server, started with one more option (and its value),
-// for tests that need a server unlike the shared one or one they may stop
-// or kill; stopped when it goes, a stopped one too.
-class SecondXvfb {
+// Another private Xvfb, for tests that need a server unlike the shared one
+// (another depth, an extension left out, a TCP listener) or one they may
+// stop or kill. Stopped when it goes out of scope, a stopped one too.
+class XvfbServer {
 public:
-    explicit SecondXvfb(const char *option = nullptr, const char *value = nullptr);
-    ~SecondXvfb();
-    SecondXvfb(const SecondXvfb &) = delete;
-    SecondXvfb &operator=(const SecondXvfb &) = delete;
-    // ":N", or empty when it did not start.
+    // screen: "WxHxD"; extra: further arguments of Xvfb.
+    explicit XvfbServer(const std::string &screen, const std::vector<std::string> &extra = {});
+    ~XvfbServer();
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+
+    // ":N", or empty when the server could not be started.
     const std::string &display() const { return display_; }
+    int number() const { return number_; }
     // Sends it a signal (SIGSTOP, SIGKILL ...).
     void signal(int number);
     // True once it has ended; it is reaped then.
     bool ended();
 
 private:
-    int pid_ = -1;
+    pid_t pid_ = -1;
+    int number_ = -1;
     std::string display_;
+};
+
+// Another private server like the shared one, started with one more option
+// (and its value).
+class SecondXvfb : public XvfbServer {
+public:
+    explicit SecondXvfb(const char *option = nullptr, const char *value = nullptr)
+        : XvfbServer("1280x1024x24", option ? std::vector<std::string>{option, value} : std::vector<std::string>{}) {}
+};
+
+// DISPLAY set to another server for a scope, then put back.
+class DisplayOverride {
+public:
+    explicit DisplayOverride(const std::string &display);
+    ~DisplayOverride();
+    DisplayOverride(const DisplayOverride &) = delete;
+    DisplayOverride &operator=(const DisplayOverride &) = delete;
+
+private:
+    std::string saved_;
 };

@@ -14,6 +14,7 @@
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
+#include "gfx/drivers/x11/x11_pass.h"
 #include "gfx/drivers/x11/x11_window_host.h"
 #include "host/x11/x11_platform.h"
 #include "rt/bell.h"
@@ -285,6 +286,8 @@ void gdi_thread(WindowStartSignal *started) {
 }
 
 }  // namespace
+
+bool gdi_pass() { return pass(); }
 
 int gdi_init(const char *title, int width, int height, int depth, int refresh_rate, int flags) {
     WindowLayer &layer = window_layer();

@@ -1,0 +1,55 @@
+#include "gfx/drivers/x11/x11_pass.h"
+
+#include "gfx/console/events.h"
+#include "gfx/console/keybuffer.h"
+#include "gfx/drivers/bell_requests.h"
+#include "host/x11/x11_platform.h"
+#include "rt/bell.h"
+
+namespace vq {
+
+namespace {
+
+bool loss_reported = false;
+BellRequests bells;
+constexpr unsigned BELLS_PER_PASS = 4;
+
+void request_bell() { bells.add(); }
+
+}  // namespace
+
+bool x11_dirty_band(const GfxState &state, int *first, int *count) {
+    int rows = state.height;
+    int top = 0;
+    while (top < rows && !state.dirty[top]) ++top;
+    if (top == rows) return false;
+    int bottom = rows - 1;
+    while (!state.dirty[bottom]) --bottom;
+    *first = top * state.scanline_repeat;
+    *count = (bottom - top + 1) * state.scanline_repeat;
+    return true;
+}
+
+void x11_report_lost_display() {
+    if (loss_reported) return;
+    loss_reported = true;
+    keybuffer_post(VQ_KEY_CLOSE);
+    EventRecord event{};
+    event.kind = EV_CLOSE_REQUEST;
+    post_event(event);
+}
+
+void x11_forget_lost_display() { loss_reported = false; }
+
+void x11_bell_start() {
+    bells.forget();
+    beep_set_window_bell(request_bell);
+}
+
+void x11_bell_stop() { beep_set_window_bell(nullptr); }
+
+void x11_bell_ring_requested() {
+    for (unsigned n = bells.take(BELLS_PER_PASS); n > 0; --n) x11_ring_bell(x11_host_window());
+}
+
+}  // namespace vq
