@@ -384,16 +384,34 @@ TEST_F(DdFullScreen, ModeSearchSetsTheFirstOfferedModeAndCentresThePicture) {
     }
 }
 
+volatile sig_atomic_t terminate_asked = 0;
+void note_terminate(int) { terminate_asked = 1; }
+
+// A program that takes SIGTERM itself lives on after the desktop's mode is
+// back, and can set modes again: a window, then full screen once more.
+int live_on_after_sigterm(int go) {
+    while (!terminate_asked) pause();
+    char byte = 0;
+    if (gfx_screen(12, 0, 0, 0, 0) != 0) return 4;
+    (void)!read(go, &byte, 1);  // until the test has seen the desktop's mode
+    if (gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0) != 0 || gfx_state()->driver != &dd_driver) return 5;
+    (void)!read(go, &byte, 1);  // until the test has seen the mode again
+    return gfx_screen(0, 0, 0, 0, 0) == 0 ? 0 : 6;
+}
+
 TEST_F(DdFullScreen, DesktopModeComesBackHoweverTheProgramEnds) {
     add_modes({{640, 480}});
-    enum class End { exit_call, sigterm, sigint };
-    for (End end : {End::exit_call, End::sigterm, End::sigint}) {
+    enum class End { exit_call, sigterm, sigint, sigterm_handled };
+    for (End end : {End::exit_call, End::sigterm, End::sigint, End::sigterm_handled}) {
+        SCOPED_TRACE(static_cast<int>(end));
         int go[2];
         ASSERT_EQ(pipe(go), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            if (end == End::sigterm_handled) signal(SIGTERM, note_terminate);
             if (gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0) != 0 || gfx_state()->driver != &dd_driver) _exit(3);
+            if (end == End::sigterm_handled) _exit(live_on_after_sigterm(go[0]));
             char byte = 0;
             (void)!read(go[0], &byte, 1);  // until the test has seen the mode
             if (end == End::exit_call) std::exit(0);  // the exit handlers close the mode
@@ -402,18 +420,31 @@ TEST_F(DdFullScreen, DesktopModeComesBackHoweverTheProgramEnds) {
         close(go[0]);
         EXPECT_TRUE(eventually([&] { return screen_size() == ScreenSize{640, 480}; }, 5000ms));
         if (end == End::exit_call) (void)!write(go[1], "x", 1);
-        else kill(child, end == End::sigterm ? SIGTERM : SIGINT);
+        else kill(child, end == End::sigint ? SIGINT : SIGTERM);
+        if (end == End::sigterm_handled) {
+            EXPECT_TRUE(eventually([&] { return screen_size() == desktop_; }, 5000ms));
+            (void)!write(go[1], "x", 1);
+            EXPECT_TRUE(eventually([&] { return screen_size() == ScreenSize{640, 480}; }, 5000ms));
+            (void)!write(go[1], "x", 1);
+        }
         close(go[1]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (end == End::exit_call) {
+        if (end == End::exit_call || end == End::sigterm_handled) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         } else {
             EXPECT_TRUE(WIFSIGNALED(status)) << status;
             EXPECT_EQ(WTERMSIG(status), end == End::sigterm ? SIGTERM : SIGINT);
         }
-        EXPECT_EQ(screen_size(), desktop_) << static_cast<int>(end);
+        EXPECT_EQ(screen_size(), desktop_);
     }
+    // The children's ends left this process and the shared server alone.
+    Display *shared = XOpenDisplay(use_.previous().c_str());
+    EXPECT_NE(shared, nullptr) << "the shared server still runs";
+    if (shared) XCloseDisplay(shared);
+    ASSERT_EQ(gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0), 0);
+    EXPECT_EQ(gfx_state()->driver, &dd_driver);
+    EXPECT_EQ(screen_size(), (ScreenSize{640, 480}));
 }
 
 TEST_F(DdFullScreen, ModeChangedByAnotherProgramIsSetAgain) {

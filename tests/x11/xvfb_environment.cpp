@@ -100,7 +100,7 @@ const auto *environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment)
 
 }  // namespace
 
-XvfbServer::XvfbServer(const std::string &screen, const std::vector<std::string> &extra) {
+XvfbServer::XvfbServer(const std::string &screen, const std::vector<std::string> &extra) : owner_(getpid()) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = -1;
         pid_ = spawn_xvfb(screen, extra, &fd);
@@ -115,7 +115,11 @@ XvfbServer::XvfbServer(const std::string &screen, const std::vector<std::string>
     }
 }
 
-XvfbServer::~XvfbServer() { stop_server(pid_); }
+// A forked test child that calls exit() runs the static destructors too;
+// the server is its parent's to stop.
+XvfbServer::~XvfbServer() {
+    if (getpid() == owner_) stop_server(pid_);
+}
 
 void XvfbServer::signal(int number) {
     if (pid_ > 0) kill(pid_, number);

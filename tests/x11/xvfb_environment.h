@@ -31,6 +31,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    pid_t owner_ = -1;  // the process that started it
     int number_ = -1;
     std::string display_;
 };
@@ -48,6 +49,7 @@ class DisplayOverride {
 public:
     explicit DisplayOverride(const std::string &display);
     ~DisplayOverride();
+    const std::string &previous() const { return saved_; }
     DisplayOverride(const DisplayOverride &) = delete;
     DisplayOverride &operator=(const DisplayOverride &) = delete;
 
