@@ -128,12 +128,12 @@ void forget_events() {
     rt_lock_release(state->event_lock);
 }
 
-bool focus_lost_queued() {
+bool event_queued(int kind) {
     GfxState *state = gfx_state();
     bool found = false;
     rt_lock_acquire(state->event_lock);
     for (int i = state->event_read; i != state->event_write; i = (i + 1) % GFX_EVENT_SLOTS) {
-        found = found || state->events[i].kind == EV_FOCUS_LOST;
+        found = found || state->events[i].kind == kind;
     }
     rt_lock_release(state->event_lock);
     return found;
@@ -169,6 +169,9 @@ protected:
 TEST_F(DdDriver, IsTheDefaultAndShowsOnlyDirtyRowsPixelExact) {
     start(12);
     EXPECT_EQ(window_layer().blitter, get_blitter(32, 0)) << "converted into the 32-bit surface";
+    // Gaining the focus redraws every row; that must be over before the
+    // rows not marked are looked at.
+    ASSERT_TRUE(eventually([] { return event_queued(EV_FOCUS_GAINED); }));
     draw_scene();
     EXPECT_TRUE(shows_picture(display_));
 
@@ -479,7 +482,7 @@ TEST_F(DdFullScreen, InactiveFullScreenDrawsNothingUntilActivated) {
     XSync(display_, False);
     XSetInputFocus(display_, other, RevertToParent, CurrentTime);
     XSync(display_, False);
-    ASSERT_TRUE(eventually([] { return focus_lost_queued(); }));
+    ASSERT_TRUE(eventually([] { return event_queued(EV_FOCUS_LOST); }));
     gfx_line(nullptr, 0, 240, 639, 240, 15, 1, 0xFFFF, COORD_ABS_ABS);  // a white box over the middle
     std::this_thread::sleep_for(100ms);                                   // passes while inactive
     RgbImage during = grab_window(display_, ours.id, ours.width, ours.height);

@@ -15,9 +15,12 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gfx/core/context.h"
 #include "gfx/drivers/window_thread.h"
+#include "gfx/drivers/x11/dd_driver.h"
 #include "gfx/drivers/x11/gdi_driver.h"
 #include "gfx/drivers/x11/gl_driver.h"
 #include "host/x11/x11_platform.h"
@@ -290,6 +293,33 @@ TEST(GlFullScreen, StartsOnTheModesSizeAndGivesTheDesktopBack) {
     XCloseDisplay(display);
 }
 
+// The driver has no thread of its own, and a program asleep flips nothing:
+// SIGTERM still finds the desktop's mode put back.
+TEST(GlFullScreen, DesktopModeComesBackOnSigterm) {
+    offer_screen_size_160x120();
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const std::pair<int, int> desktop = screen_size(display);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (set_gl_mode(160, 120, 32, SF_FULL_SCREEN) != 0 || gfx_state()->driver != &gl_driver) _exit(3);
+        for (;;) pause();
+    }
+    bool set = false;
+    for (int i = 0; i < 500 && !set; ++i) {
+        set = screen_size(display) == std::pair(160, 120);
+        if (!set) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(set);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(screen_size(display), desktop);
+    XCloseDisplay(display);
+}
+
 TEST_F(GlMode, TitleChangesAtTheNextFlip) {
     gfx_set_window_title(rt_str_from_cstr("spinning"));
     copy_page(-1, -1);
@@ -333,7 +363,7 @@ TEST(GlDriverChoice, OpenGlFlagDecidesBetweenTheDrivers) {
 
     setenv("VORAV", "OpenGL", 1);
     ASSERT_EQ(gfx_screen(12, 0, 0, 0, 0), 0);
-    EXPECT_EQ(gfx_state()->driver, &gdi_driver) << "named, but refusing a mode without SF_OPENGL";
+    EXPECT_EQ(gfx_state()->driver, &dd_driver) << "named, but refusing a mode without SF_OPENGL: the first of the list";
     setenv("VORAV", "GDI", 1);
     ASSERT_EQ(set_gl_mode(64, 64, 32, 0), 0);
     EXPECT_EQ(gfx_state()->driver, &gl_driver) << "named, but refusing SF_OPENGL";

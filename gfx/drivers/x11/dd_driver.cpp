@@ -23,7 +23,7 @@
 #include "gfx/drivers/window_thread.h"
 #include "gfx/drivers/x11/x11_pass.h"
 #include "gfx/drivers/x11/x11_window_host.h"
-#include "host/x11/x11_exclusive_mode.h"
+#include "host/x11/x11_display_mode.h"
 #include "host/x11/x11_keyboard.h"
 #include "host/x11/x11_platform.h"
 #include "host/x11/x11_shm.h"
@@ -232,14 +232,6 @@ Band pass_under_lock(const uint8_t *device_state) {
     return band;
 }
 
-// A signal held while our mode is set: the desktop's mode goes back, which
-// delivers it; a program that lives on gets its mode set again.
-void deliver_held_signal() {
-    if (!x11_mode_held_signal()) return;
-    x11_mode_restore(backend.mode);
-    backend.lost = true;
-}
-
 void read_keyboard(uint8_t device_state[256]) {
     X11Window &w = x11_host_window();
     char keymap[X11_KEYMAP_BYTES] = {};
@@ -278,7 +270,6 @@ void signal_vsync() {
 // The keyboard is asked and the band is shown outside the lock: both wait
 // on the server, and only this thread touches the surface.
 void dd_pass() {
-    deliver_held_signal();
     uint8_t device_state[256];
     bool active = window_layer().active;
     if (active) read_keyboard(device_state);

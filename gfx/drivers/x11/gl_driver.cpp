@@ -26,6 +26,9 @@ struct GlDriverState {
     int samples = 0;
 };
 GlDriverState gl;
+// The full-screen mode, on a connection of its own: the desktop's comes back
+// even when the window's connection broke.
+X11DisplayMode full_screen_mode;
 const char *library_name = GLX_LIBRARY_NAME;
 
 // What a program asks of the pixel format before the defaults are filled
@@ -99,13 +102,20 @@ GLXContext create_context(Display *display, const Format &format) {
     return gl.library.create_context(display, format.visual, nullptr, True);
 }
 
+bool set_full_screen_mode(const WindowLayer &layer) {
+    if (x11_mode_open(full_screen_mode) != 0) return false;
+    if (x11_mode_set(full_screen_mode, layer.width, layer.height, layer.refresh_rate)) return true;
+    x11_mode_close(full_screen_mode);
+    return false;
+}
+
 // Shows the window in the form the layer's flags ask for. The window and
 // its context stay across a toggle; only the way it is shown changes.
 int gl_window_init() {
     WindowLayer &layer = window_layer();
     X11Window &w = x11_host_window();
     bool full_screen = layer.flags & SF_FULL_SCREEN;
-    if (full_screen && !x11_display_mode_set(w.display, layer.width, layer.height, layer.refresh_rate)) return -1;
+    if (full_screen && !set_full_screen_mode(layer)) return -1;
     if (x11_window_show(w, full_screen, layer.flags & SF_BORDERLESS) != 0) return -1;
     layer.window = w.window;
     layer.active = 1;
@@ -116,7 +126,7 @@ int gl_window_init() {
 void gl_window_exit() {
     X11Window &w = x11_host_window();
     x11_window_hide(w);
-    if (!x11_display_lost(w)) x11_display_mode_restore(w.display);
+    x11_mode_close(full_screen_mode);
 }
 
 // The steps after the library is loaded; -1 at the first that fails, with
@@ -173,7 +183,7 @@ void gl_exit() {
             gl.library.destroy_context(w.display, gl.context);
         }
         gl.context = nullptr;
-        if (w.display && !x11_display_lost(w)) x11_display_mode_restore(w.display);
+        x11_mode_close(full_screen_mode);
         // The display goes before the library is forgotten; the library
         // itself stays loaded (see glx_library_load).
         x11_window_close(w);
