@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -412,6 +413,8 @@ TEST_F(DdFullScreen, DesktopModeComesBackHoweverTheProgramEnds) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(go[1]);  // a test that fails early ends the child's waits
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (end == End::sigterm_handled) signal(SIGTERM, note_terminate);
             if (gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0) != 0 || gfx_state()->driver != &dd_driver) _exit(3);
             if (end == End::sigterm_handled) _exit(live_on_after_sigterm(go[0]));

@@ -47,6 +47,8 @@ struct Backend {
     X11DisplayMode mode;     // the display mode, and changes to it by others
     int y_offset = 0;        // first surface row of the picture on the screen
     bool lost = false;       // to be rebuilt at the next pass
+    const Blitter *blitter = nullptr;  // for the surface format below
+    int blitter_bits = 0, blitter_red_low = 0;
 };
 Backend backend;
 
@@ -111,6 +113,22 @@ int open_window(X11Window &w, const WindowLayer &layer) {
     return 0;
 }
 
+// The converter follows the framebuffer, fixed while the driver runs, and
+// the surface's format (a 16-bit surface with a 5-bit green takes the 15-bit
+// one). It is chosen again only when the format changed, so a rebuild inside
+// a pass reads nothing of the mode's state that the program's thread may be
+// writing.
+const Blitter *surface_blitter(const X11Window &w) {
+    int bits = x11_format_bits(w.display, w.screen);
+    int red_low = w.red_low ? 1 : 0;
+    if (!backend.blitter || bits != backend.blitter_bits || red_low != backend.blitter_red_low) {
+        backend.blitter = get_blitter(bits, red_low);
+        backend.blitter_bits = bits;
+        backend.blitter_red_low = red_low;
+    }
+    return backend.blitter;
+}
+
 int dd_window_init() {
     WindowLayer &layer = window_layer();
     GfxState *state = gfx_state();
@@ -122,10 +140,12 @@ int dd_window_init() {
     layer.window = w.window;
     x11_mode_watch_window(backend.mode, w.window);
     if (x11_shared_image_create(backend.surface, w, layer.width, layer.height) != 0) return -1;
-    // A 16-bit surface with a 5-bit green takes the 15-bit converter.
-    layer.blitter = get_blitter(x11_format_bits(w.display, w.screen), w.red_low ? 1 : 0);
+    layer.blitter = surface_blitter(w);
     if (!layer.blitter) return -1;
-    state->refresh_rate = x11_mode_rate(backend.mode);
+    // Written only when it changed: a rebuild runs while the program's
+    // thread may be reading it.
+    int rate = x11_mode_rate(backend.mode);
+    if (state->refresh_rate != rate) state->refresh_rate = rate;
     return 0;
 }
 
