@@ -143,8 +143,12 @@ TEST_F(GdiDriver, MouseFollowsThePointer) {
 
     // Moving the pointer from the program: the window thread's connection
     // carries it out while the program holds the display.
+    // Held across both calls: the motion the move causes would otherwise
+    // report the column it reached before the position is read back.
+    lock_screen();
     ASSERT_EQ(rt_set_mouse(10000, 10, -1, -1), 0);
     ASSERT_EQ(rt_get_mouse(&x, &y, nullptr, nullptr, nullptr), 0);
+    unlock_screen();
     EXPECT_EQ(x, 10000);
     Window root = 0, child = 0;
     int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
