@@ -12,7 +12,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "host/x11/x11_open.h"
 #include "host/x11/x11_randr.h"
+#include "host/x11/x11_window.h"
 
 namespace vq {
 
@@ -80,7 +82,8 @@ void restore_on_new_connection(const X11DisplayMode &m) {
     XSetIOErrorExitHandler(fresh.display, mark_lost, &fresh.lost);
     fresh.root = DefaultRootWindow(fresh.display);
     set_size(fresh, m.desktop_width, m.desktop_height, m.desktop_rotation, m.desktop_rate);
-    if (!fresh.lost) XCloseDisplay(fresh.display);
+    if (fresh.lost) x11_abandon_display(fresh.display);
+    else XCloseDisplay(fresh.display);
 }
 
 struct ScreenSize {
@@ -214,7 +217,7 @@ int x11_mode_open(X11DisplayMode &m) {
     m = X11DisplayMode{};
     const X11RandR &r = x11_randr();
     if (!r.loaded) return -1;
-    m.display = XOpenDisplay(nullptr);
+    m.display = x11_open_display();
     if (!m.display) return -1;
     XSetIOErrorExitHandler(m.display, mark_lost, &m.lost);
     m.root = DefaultRootWindow(m.display);
@@ -249,8 +252,8 @@ int x11_mode_open(X11DisplayMode &m) {
 void x11_mode_close(X11DisplayMode &m) {
     if (!m.display) return;
     x11_mode_restore(m);
-    // A broken connection is left as it is: closing it would write to it.
-    if (!m.lost) XCloseDisplay(m.display);
+    if (m.lost) x11_abandon_display(m.display);
+    else XCloseDisplay(m.display);
     m = X11DisplayMode{};
 }
 

@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 
 #include "host/dl_symbol.h"
+#include "host/x11/x11_open.h"
+#include "host/x11/x11_window.h"
 
 namespace vq {
 
@@ -49,7 +51,7 @@ bool x11_vsync_open(X11VsyncWaiter &v) {
     v = X11VsyncWaiter{};
     const PresentLibrary &l = present();
     if (!l.loaded) return false;
-    v.display = XOpenDisplay(nullptr);
+    v.display = x11_open_display();
     if (!v.display) return false;
     XSetIOErrorExitHandler(v.display, mark_lost, &v.lost);
     v.root = DefaultRootWindow(v.display);
@@ -65,7 +67,8 @@ bool x11_vsync_open(X11VsyncWaiter &v) {
 }
 
 void x11_vsync_close(X11VsyncWaiter &v) {
-    if (v.display && !v.lost) XCloseDisplay(v.display);
+    if (v.display && v.lost) x11_abandon_display(v.display);
+    else if (v.display) XCloseDisplay(v.display);
     v = X11VsyncWaiter{};
 }
 

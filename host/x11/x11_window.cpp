@@ -259,12 +259,12 @@ int x11_window_open(X11Window &w, const char *title, int width, int height, bool
 // waits for ever for a reply that cannot come. Such a connection is
 // abandoned: only its socket is closed, and the Display record is left
 // behind, never to be used again.
-void abandon_display(Display *display) { close(ConnectionNumber(display)); }
+void x11_abandon_display(Display *display) { close(ConnectionNumber(display)); }
 
 void x11_window_close(X11Window &w) {
     if (!w.display) return;
     if (w.lost) {
-        abandon_display(w.display);
+        x11_abandon_display(w.display);
         w = X11Window{};
         return;
     }

@@ -62,6 +62,9 @@ void x11_window_hide(X11Window &w);
 // Closes the window and the connection (a lost connection is abandoned
 // instead: see x11_window_close); safe to call again.
 void x11_window_close(X11Window &w);
+// Leaves a broken connection behind without closing it (Xlib would wait for
+// ever): only its socket is closed.
+void x11_abandon_display(Display *display);
 
 void x11_set_title(X11Window &w, const char *title);
 // Moves the window's outer top-left corner to x, y on the screen (INT32_MIN

@@ -453,6 +453,27 @@ TEST_F(DdFullScreen, DesktopModeComesBackHoweverTheProgramEnds) {
     EXPECT_EQ(screen_size(), (ScreenSize{640, 480}));
 }
 
+// The window's connection broken from outside: the desktop's mode comes
+// back over the mode's own connection, the program is told its window
+// closed, and a later mode set works.
+TEST_F(DdFullScreen, DesktopModeComesBackWhenTheWindowsConnectionBreaks) {
+    add_modes({{640, 480}});
+    ASSERT_EQ(gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0), 0);
+    ASSERT_EQ(gfx_state()->driver, &dd_driver);
+    ASSERT_EQ(screen_size(), (ScreenSize{640, 480}));
+    TopWindow w;
+    ASSERT_TRUE(top_window(display_, &w));
+    XKillClient(display_, w.id);
+    XSync(display_, False);
+    EXPECT_TRUE(eventually([&] { return screen_size() == desktop_; }));
+    EXPECT_EQ(next_key(), VQ_KEY_CLOSE);
+    ASSERT_EQ(gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0), 0);
+    EXPECT_EQ(gfx_state()->driver, &dd_driver);
+    EXPECT_EQ(screen_size(), (ScreenSize{640, 480}));
+    draw_scene();
+    EXPECT_TRUE(shows_picture(display_));
+}
+
 TEST_F(DdFullScreen, ModeChangedByAnotherProgramIsSetAgain) {
     add_modes({{640, 480}});
     ASSERT_EQ(gfx_screen(12, 0, 0, SF_FULL_SCREEN, 0), 0);

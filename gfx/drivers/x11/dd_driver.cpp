@@ -131,20 +131,23 @@ const Blitter *surface_blitter(const X11Window &w) {
 
 int dd_window_init() {
     WindowLayer &layer = window_layer();
-    GfxState *state = gfx_state();
     backend.lost = false;
-    if (!state || x11_mode_open(backend.mode) != 0) return -1;
+    if (!gfx_state() || x11_mode_open(backend.mode) != 0) return -1;
     X11Window &w = x11_host_window();
     int opened = full_screen() ? open_full_screen(w, layer) : open_window(w, layer);
     if (opened != 0) return -1;
-    layer.window = w.window;
     x11_mode_watch_window(backend.mode, w.window);
     if (x11_shared_image_create(backend.surface, w, layer.width, layer.height) != 0) return -1;
+    const int rate = x11_mode_rate(backend.mode);
+    // The server has answered all it will be asked here; the mode's state
+    // is only touched once the program's thread is sure to wait for us.
+    if (!win_claim_start()) return -1;
+    GfxState *state = gfx_state();
+    layer.window = w.window;
     layer.blitter = surface_blitter(w);
     if (!layer.blitter) return -1;
     // Written only when it changed: a rebuild runs while the program's
     // thread may be reading it.
-    int rate = x11_mode_rate(backend.mode);
     if (state->refresh_rate != rate) state->refresh_rate = rate;
     return 0;
 }
@@ -239,7 +242,7 @@ Band pass_under_lock(const uint8_t *device_state) {
     if (!state) return band;
     if (x11_display_lost(x11_host_window())) {
         x11_mode_restore(backend.mode);
-        x11_report_lost_display();
+        window_display_lost();
         return band;
     }
     if (surface_gone()) rebuild();
@@ -266,9 +269,11 @@ void dd_thread(WindowStartSignal *started) {
         dd_window_exit();
         return;
     }
-    x11_forget_lost_display();
+    if (!win_signal_started(started)) {
+        dd_window_exit();
+        return;
+    }
     x11_bell_start();
-    win_signal_started(started);
     window_layer().active = 1;
     while (win_running()) {
         std::this_thread::sleep_for(PASS_PAUSE);

@@ -1,7 +1,5 @@
 #include "gfx/drivers/x11/x11_pass.h"
 
-#include "gfx/console/events.h"
-#include "gfx/console/keybuffer.h"
 #include "gfx/drivers/bell_requests.h"
 #include "host/x11/x11_platform.h"
 #include "rt/bell.h"
@@ -10,7 +8,6 @@ namespace vq {
 
 namespace {
 
-bool loss_reported = false;
 BellRequests bells;
 constexpr unsigned BELLS_PER_PASS = 4;
 
@@ -29,17 +26,6 @@ bool x11_dirty_band(const GfxState &state, int *first, int *count) {
     *count = (bottom - top + 1) * state.scanline_repeat;
     return true;
 }
-
-void x11_report_lost_display() {
-    if (loss_reported) return;
-    loss_reported = true;
-    keybuffer_post(VQ_KEY_CLOSE);
-    EventRecord event{};
-    event.kind = EV_CLOSE_REQUEST;
-    post_event(event);
-}
-
-void x11_forget_lost_display() { loss_reported = false; }
 
 void x11_bell_start() {
     bells.forget();
