@@ -227,10 +227,10 @@ TEST_F(DdDriver, WindowDestroyedByAnotherProgramIsRebuiltWhereItWas) {
     xdotool("windowclose " + std::to_string(before.id));
     XEvent event;
     EXPECT_TRUE(eventually([&] { return XCheckTypedEvent(display_, CreateNotify, &event); }));
+    // The new window is made, then moved to the old place.
     TopWindow after;
-    ASSERT_TRUE(eventually([&] { return top_window(display_, &after); }));
-    EXPECT_EQ(after.x, 100);
-    EXPECT_EQ(after.y, 50);
+    EXPECT_TRUE(eventually([&] { return top_window(display_, &after) && after.x == 100 && after.y == 50; }))
+        << after.x << ", " << after.y;
     EXPECT_TRUE(shows_picture(display_));
 }
 
