@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xutil.h>
 #include <png.h>
@@ -128,7 +131,9 @@ int program_exit_status(int &pid, int limit_ms) {
 }
 
 RgbImage capture_final_frame() {
-    std::string dir = testing::TempDir() + "vq-demo-frames";
+    // One directory per test process: ctest runs the tests that capture side
+    // by side, and one must not read frames another is still writing.
+    std::string dir = testing::TempDir() + "vq-demo-frames-" + std::to_string(getpid());
     std::string command = "mkdir -p " + dir + " && " VQ_CAPTURE_PATH " " + dir + " > " + dir + "/frames.txt";
     if (std::system(command.c_str()) != 0) return {};
     // The last line is the final wait: "NN <ms> wait <hash>".
@@ -143,7 +148,9 @@ RgbImage capture_final_frame() {
     if (last < 0) return {};
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%02d.png", last);
-    return read_png(dir + name);
+    RgbImage frame = read_png(dir + name);
+    std::filesystem::remove_all(dir);
+    return frame;
 }
 
 Window wait_for_window_showing(Display *display, const char *name, const RgbImage &frame, int limit_s) {
