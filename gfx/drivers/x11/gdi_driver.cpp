@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "gfx/console/key_translate.h"
-#include "gfx/drivers/bell_requests.h"
 #include "gfx/drivers/blitter.h"
 #include "gfx/drivers/window_proc.h"
 #include "gfx/drivers/window_thread.h"
 #include "gfx/drivers/x11/x11_pass.h"
 #include "gfx/drivers/x11/x11_window_host.h"
 #include "host/x11/x11_platform.h"
-#include "rt/bell.h"
 
 namespace vq {
 
@@ -50,23 +48,6 @@ void forget_shown(const GfxState *state) {
     shown.valid = false;
     shown.rows.clear();
     if (state && state->pitch > 0) shown.rows.resize(static_cast<size_t>(state->pitch) * static_cast<size_t>(state->height));
-}
-
-// The bell of printed text rings in the window; the program thread only
-// asks, the window thread rings it on its connection.
-BellRequests bells;
-constexpr unsigned BELLS_PER_PASS = 4;
-
-void request_bell() {
-    bells.add();
-    x11_wake();
-}
-
-// True when any rang: more may wait.
-bool ring_requested_bells() {
-    const unsigned taken = bells.take(BELLS_PER_PASS);
-    for (unsigned n = taken; n > 0; --n) x11_ring_bell(x11_host_window());
-    return taken > 0;
 }
 
 int surface_bytes_per_pixel(const X11Window &w) { return w.bits_per_pixel / 8; }
@@ -246,7 +227,7 @@ Band pass_under_lock() {
         }
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
-    const bool rang = ring_requested_bells();
+    const bool rang = x11_bell_ring_requested();
     const bool delivered = x11_pump_messages(window_proc);
     refresh_key_down(*state);
     win_apply_pending_title();
@@ -275,14 +256,13 @@ void gdi_thread(WindowStartSignal *started) {
         gdi_window_exit();
         return;
     }
-    bells.forget();
-    beep_set_window_bell(request_bell);
+    x11_bell_start();
     window_layer().active = 1;
     while (win_running()) {
         if (pass()) x11_rest(REST_LIMIT_MS);
         else x11_pause_watching(PASS_PAUSE_MS);
     }
-    beep_set_window_bell(nullptr);
+    x11_bell_stop();
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ namespace {
 BellRequests bells;
 constexpr unsigned BELLS_PER_PASS = 4;
 
-void request_bell() { bells.add(); }
+// The window thread may be resting: it is woken so the bell rings now.
+void request_bell() {
+    bells.add();
+    x11_wake();
+}
 
 }  // namespace
 
@@ -34,8 +38,10 @@ void x11_bell_start() {
 
 void x11_bell_stop() { beep_set_window_bell(nullptr); }
 
-void x11_bell_ring_requested() {
-    for (unsigned n = bells.take(BELLS_PER_PASS); n > 0; --n) x11_ring_bell(x11_host_window());
+bool x11_bell_ring_requested() {
+    const unsigned taken = bells.take(BELLS_PER_PASS);
+    for (unsigned n = taken; n > 0; --n) x11_ring_bell(x11_host_window());
+    return taken > 0;
 }
 
 }  // namespace vq

@@ -13,9 +13,9 @@ bool x11_dirty_band(const GfxState &state, int *first, int *count);
 
 // From a thread's start to its end, the program's bell only asks and the
 // window thread rings each bell asked for on its own connection, a few per
-// pass.
+// pass. Ringing returns true when any rang: more may wait.
 void x11_bell_start();
 void x11_bell_stop();
-void x11_bell_ring_requested();
+bool x11_bell_ring_requested();
 
 }  // namespace vq
