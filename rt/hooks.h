@@ -46,4 +46,13 @@ static_assert(sizeof(RuntimeHooks) == 27 * sizeof(void *), "RuntimeHooks has 27 
 // The process's hook table (part of the zeroed runtime block).
 RuntimeHooks &rt_hooks();
 
+// Whether no key but the close request will ever come again. Text mode asks
+// the console (its standard input ended); a graphics mode installs its own
+// answer beside the hook table (its display is gone for good) and removes it
+// with the table. Readers that ignore the close key end on it instead of
+// asking for keys for ever.
+using InputEndedProbe = bool (*)();
+void rt_set_graphics_input_ended(InputEndedProbe probe);
+bool rt_input_ended();
+
 }  // namespace vq

@@ -9,7 +9,6 @@
 // console scrolls, and the start cell moves up by as many rows.
 #include <cstring>
 
-#include "rt/console_text.h"
 #include "rt/bell.h"
 #include "rt/print_engine.h"
 #include "rt/runtime.h"
@@ -42,16 +41,14 @@ constexpr int CURSOR_KEEP = -1;
 constexpr int CURSOR_HIDDEN = 0;
 constexpr int CURSOR_SHOWN = 1;
 
-// Text mode only: the console's input can end for good (a closed standard
-// input); a key wait must not outlive it.
-bool console_input_ended() { return !rt_hooks().key_waiting && con_input_ended(); }
-
 // Polls for a key, then reads it; a two-byte answer 255, E is the extended
 // key (E << 8) | 0xFF; an empty answer is 0. Returns INPUT_ENDED when no key
-// will ever come.
+// will ever come: a closed standard input, or a lost display whose close key
+// stays waiting, which the editor ignores and would otherwise read for ever
+// without a pause.
 int wait_for_key() {
     while (!rt_key_waiting()) {
-        if (console_input_ended()) return INPUT_ENDED;
+        if (rt_input_ended()) return INPUT_ENDED;
         rt_sleep(POLL_MS);
     }
     StringDescriptor *key = rt_key_read();
@@ -63,6 +60,7 @@ int wait_for_key() {
         else if (length == 2 && bytes[0] == 255) code = VQ_KEY_EXTENDED(bytes[1]);
     }
     rt_str_release_temp(key);
+    if (code == VQ_KEY_CLOSE && rt_input_ended()) return INPUT_ENDED;
     return code;
 }
 

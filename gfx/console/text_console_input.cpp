@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "gfx/console/text_console.h"
+#include "rt/hooks.h"
 #include "rt/runtime.h"
 
 namespace vq {
@@ -98,6 +99,9 @@ extern "C" char *gfx_read_string(char *buffer, int size) {
     for (;;) {
         show_block();
         int key = rt_key_wait();
+        // A lost display leaves its close key waiting for ever: the line ends
+        // there, as it has no Enter to come.
+        if (key == VQ_KEY_CLOSE && rt_input_ended()) break;
         if (key <= 0 || key > 255 || key == KEY_BELL) continue;
         if (key == KEY_BACKSPACE) {
             if (stored == 0) continue;

@@ -2,6 +2,7 @@
 // once by a graphics mode set and removed all at once by text mode.
 #include "gfx/core/graphics_hooks.h"
 
+#include "gfx/console/keybuffer.h"
 #include "gfx/console/text_cells.h"
 #include "gfx/console/text_console.h"
 #include "rt/hooks.h"
@@ -49,7 +50,13 @@ const RuntimeHooks graphics_hooks{
 
 }  // namespace
 
-void install_graphics_hooks() { rt_hooks() = graphics_hooks; }
-void remove_graphics_hooks() { rt_hooks() = RuntimeHooks{}; }
+void install_graphics_hooks() {
+    rt_hooks() = graphics_hooks;
+    rt_set_graphics_input_ended(keybuffer_close_held);
+}
+void remove_graphics_hooks() {
+    rt_hooks() = RuntimeHooks{};
+    rt_set_graphics_input_ended(nullptr);
+}
 
 }  // namespace vq

@@ -1,9 +1,13 @@
 // The graphics key ring and the key queries that read it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "console/graphics_mode_fixture.h"
 #include "gfx/console/keybuffer.h"
@@ -160,6 +164,62 @@ TEST_F(KeyWait, AHeldCloseEndsEveryWaitAndSleep) {
     EXPECT_EQ(keybuffer_take(), 0);
     rt_sleep(1);
     EXPECT_EQ(RecordingClock::sleeps, std::vector<int>{1});
+}
+
+// Runs `reader` in a child process that is stopped after a few seconds, so
+// a reader that never ends fails the test instead of hanging it; true when
+// the child ended by itself and `reader` returned true.
+bool ends_by_itself(const std::function<bool()> &reader) {
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        _exit(reader() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string text_of(const StringDescriptor &s) {
+    return std::string(s.data ? s.data : "", static_cast<size_t>(VQ_STR_LENGTH(&s)));
+}
+
+// Both line inputs ignore the close key; with the display gone it stays
+// waiting for ever, so they end on it, keeping what was typed before.
+TEST_F(KeyWait, LineInputsEndOnAHeldCloseWithTheTypedKeys) {
+    EXPECT_TRUE(ends_by_itself([] {
+        keybuffer_post('a');
+        keybuffer_post('b');
+        keybuffer_hold_close();
+        char buffer[16];
+        return gfx_read_string(buffer, sizeof buffer) == buffer && std::string(buffer) == "ab";
+    })) << "gfx_read_string";
+    EXPECT_TRUE(ends_by_itself([] {
+        keybuffer_post('c');
+        keybuffer_hold_close();
+        StringDescriptor line{};
+        rt_line_edit(&line, 1);
+        return text_of(line) == "c";
+    })) << "rt_line_edit";
+    EXPECT_TRUE(ends_by_itself([] {
+        keybuffer_hold_close();
+        StringDescriptor line{};
+        return gfx_read_line(nullptr, &line, 0, 0, 0) == VQ_OK && VQ_STR_LENGTH(&line) == 0;
+    })) << "gfx_read_line";
+}
+
+// A close key that is not held (the close button, Alt+F4) is an ordinary
+// ignored key: the line goes on.
+TEST_F(KeyWait, LineInputsIgnoreAnOrdinaryCloseKey) {
+    for (int code : {VQ_KEY_CLOSE, int{'x'}, 13}) keybuffer_post(code);
+    char buffer[16];
+    ASSERT_EQ(gfx_read_string(buffer, sizeof buffer), buffer);
+    EXPECT_EQ(std::string(buffer), "x\r");
+    for (int code : {VQ_KEY_CLOSE, int{'y'}, 13}) keybuffer_post(code);
+    StringDescriptor line{};
+    rt_line_edit(&line, 0);
+    EXPECT_EQ(text_of(line), "y");
+    std::free(line.data);
 }
 
 using KeyWaiting = GraphicsModeTest;
