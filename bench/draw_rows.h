@@ -116,6 +116,33 @@ inline void diagonal_sweep(benchmark::State &state, int depth) {
     report_sweep(state);
 }
 
+// The sweep's pixels written by a bare loop of stores into the same
+// framebuffer, with no call, clipping or dirty rows: the floor for any
+// library on this processor. Each diagonal runs from its top-right end on
+// screen down to the left, one row per pixel.
+template <typename Pixel>
+void store_diagonals(uint8_t *frame, ptrdiff_t pitch) {
+    const ptrdiff_t step = pitch - static_cast<ptrdiff_t>(sizeof(Pixel));
+    for (int n = 1; n <= DIAGONALS; ++n) {
+        const int x = n < WIDTH ? n : WIDTH - 1;
+        const int top = n - x, bottom = n < HEIGHT ? n : HEIGHT - 1;
+        uint8_t *p = frame + top * pitch + x * static_cast<ptrdiff_t>(sizeof(Pixel));
+        for (int y = top; y <= bottom; ++y, p += step) *reinterpret_cast<Pixel *>(p) = static_cast<Pixel>(COLOUR);
+    }
+}
+
+inline void diagonal_stores(benchmark::State &state, int depth) {
+    use_screen(state, depth);
+    uint8_t *frame = gfx_state()->page[0];
+    const ptrdiff_t pitch = gfx_state()->pitch;
+    for (auto _ : state) {
+        if (depth == 8) store_diagonals<uint8_t>(frame, pitch);
+        else store_diagonals<uint32_t>(frame, pitch);
+        benchmark::ClobberMemory();
+    }
+    report_sweep(state);
+}
+
 inline void circles(benchmark::State &state, int depth, int fill) {
     use_screen(state, depth);
     const float end = full_turn();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs bench_peers once, pinned to one processor, and prints one Markdown
 table: each row's figure here, each peer's, how many times faster than the
-fastest peer this library is, and memset/memcpy of the same bytes.
+fastest peer this library is, and memset/memcpy of the same bytes (for the
+diagonals: a bare loop of stores of the same pixels).
 
     tools/peers-table.py [--bench PATH] [--cpu N] [--repetitions N] [-- bench args]
 
@@ -18,7 +19,7 @@ import subprocess
 import sys
 
 OURS = "vellumark"
-YARDSTICKS = ("memset", "memcpy")
+YARDSTICKS = ("memset", "memcpy", "stores")
 PEERS = ("allegro4", "sdl2", "pixman")
 
 ROWS = [
@@ -109,7 +110,7 @@ def main():
     print(f"Measured on {processor()}, pinned to processor {args.cpu}, medians of {args.repetitions} "
           f"repetitions (CPU time); load average at the start {', '.join(f'{x:.2f}' for x in load)}.")
     print()
-    print(f"| work (640x480) | this library | {' | '.join(PEERS)} | fastest peer / this | memset or memcpy |")
+    print(f"| work (640x480) | this library | {' | '.join(PEERS)} | fastest peer / this | memset, memcpy or bare stores |")
     print("|---|---|" + "---|" * len(PEERS) + "---|---|")
     for row, title in ROWS:
         ours = figures.get((row, OURS))

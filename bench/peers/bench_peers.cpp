@@ -30,6 +30,11 @@ const Library yardsticks = {
     .filled_box = draw_rows::memset_screen,
 };
 
+const Library bare_stores = {
+    .name = "stores",
+    .diagonal_sweep = draw_rows::diagonal_stores,
+};
+
 std::string row_name(const char *work, int depth) { return std::string(work) + "_" + std::to_string(depth); }
 
 template <typename Fn, typename... Args>
@@ -59,7 +64,7 @@ void register_memcpy() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    for (const Library *l : {&ours, &yardsticks, &peers::allegro, &peers::sdl, &peers::pixman}) register_library(*l);
+    for (const Library *l : {&ours, &yardsticks, &bare_stores, &peers::allegro, &peers::sdl, &peers::pixman}) register_library(*l);
     register_memcpy();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
