@@ -93,7 +93,7 @@ struct BareWindow {
         GLXFBConfig *configs = glx.choose_fb_config(window.display, window.screen, list.values, &count);
         XVisualInfo *visual = count > 0 ? glx.visual_from_fb_config(window.display, configs[0]) : nullptr;
         bool shown = visual && x11_window_create(window, "bare", WIDTH, HEIGHT, visual) == 0 &&
-                     x11_window_show(window, false, false) == 0;
+                     x11_window_show(window, {}) == 0;
         if (shown) context = glx.create_new_context(window.display, configs[0], GLX_RGBA_TYPE, nullptr, True);
         if (visual) XFree(visual);
         if (configs) XFree(configs);

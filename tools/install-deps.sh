@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libgl-dev libpng-dev libgif-dev
   libgl1-mesa-dri libglx-mesa0
   libgtest-dev libbenchmark-dev libxpresent1
-  xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick tmux openbox
   clang-14 libclang-rt-14-dev
 )
 for arg in "$@"; do

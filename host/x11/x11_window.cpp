@@ -106,15 +106,20 @@ void fix_size(Display *display, ::Window window, int x, int y, int width, int he
     XFree(hints);
 }
 
-void set_full_screen_state(Display *display, ::Window window, bool full_screen) {
+// The state a window manager gives the window when it maps it: written
+// while the window is unmapped, where a manager reads it.
+void set_managed_state(Display *display, ::Window window, bool full_screen, bool above) {
     Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    if (!full_screen) {
+    Atom wanted[2];
+    int count = 0;
+    if (full_screen) wanted[count++] = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (above) wanted[count++] = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    if (count == 0) {
         XDeleteProperty(display, window, state);
         return;
     }
-    Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char *>(&full), 1);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(wanted),
+                    count);
 }
 
 // Asked of the server: after a change of the screen's size the
@@ -203,8 +208,9 @@ int x11_window_create(X11Window &w, const char *title, int width, int height, co
     return w.lost ? -1 : 0;
 }
 
-int x11_window_show(X11Window &w, bool full_screen, bool borderless) {
+int x11_window_show(X11Window &w, const X11WindowStyle &style) {
     if (!usable(w) || !w.window) return -1;
+    const bool full_screen = style.full_screen;
     int screen_width = 0, screen_height = 0;
     screen_size(w, &screen_width, &screen_height);
     bool managed = window_manager_present(w.display);
@@ -220,8 +226,8 @@ int x11_window_show(X11Window &w, bool full_screen, bool borderless) {
     attributes.override_redirect = full_screen && !managed;
     XChangeWindowAttributes(w.display, w.window, CWOverrideRedirect, &attributes);
     if (!full_screen) fix_size(w.display, w.window, x, y, w.width, w.height);
-    set_decorations(w.display, w.window, !borderless);
-    set_full_screen_state(w.display, w.window, full_screen && managed);
+    set_decorations(w.display, w.window, !style.borderless);
+    set_managed_state(w.display, w.window, full_screen && managed, style.topmost);
     XMoveResizeWindow(w.display, w.window, x, y, static_cast<unsigned>(window_width),
                       static_cast<unsigned>(window_height));
     XMapRaised(w.display, w.window);
@@ -247,10 +253,9 @@ void x11_window_hide(X11Window &w) {
     w.exposed = false;
 }
 
-int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
-                    bool borderless) {
+int x11_window_open(X11Window &w, const char *title, int width, int height, const X11WindowStyle &style) {
     bool opened = x11_display_open(w) && x11_window_create(w, title, width, height, nullptr) == 0 &&
-                  x11_window_show(w, full_screen, borderless) == 0;
+                  x11_window_show(w, style) == 0;
     if (!opened) x11_window_close(w);
     return opened ? 0 : -1;
 }

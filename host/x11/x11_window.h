@@ -38,12 +38,18 @@ struct X11Window {
     bool quiet_since_pump = false;
 };
 
+// How a window is shown: framed and centred, or without a frame, or
+// covering the whole screen; and whether it stays above all other windows.
+struct X11WindowStyle {
+    bool full_screen = false;
+    bool borderless = false;
+    bool topmost = false;
+};
+
 // Opens the display (DISPLAY, within x11_open_display's limit) and a window
-// for a width x height picture: framed and centred, borderless, or covering
-// the whole screen. Returns 0, or -1 when there is no display or no window
-// (nothing is left open then).
-int x11_window_open(X11Window &w, const char *title, int width, int height, bool full_screen,
-                    bool borderless);
+// for a width x height picture shown in the given style. Returns 0, or -1
+// when there is no display or no window (nothing is left open then).
+int x11_window_open(X11Window &w, const char *title, int width, int height, const X11WindowStyle &style);
 
 // The steps of x11_window_open, for a back end that must choose the visual
 // on the connection before the window exists (GL). The connection alone,
@@ -53,10 +59,10 @@ bool x11_display_open(X11Window &w);
 // default TrueColor visual). 0, or -1 with what was made left for
 // x11_window_close.
 int x11_window_create(X11Window &w, const char *title, int width, int height, const XVisualInfo *visual);
-// Shows the window framed and centred, borderless, or covering the screen
-// as it is now (the picture centred on it), and gives it the focus; a
-// hidden window may be shown again in another of these forms.
-int x11_window_show(X11Window &w, bool full_screen, bool borderless);
+// Shows the window in the style (full screen covers the screen as it is
+// now, the picture centred on it) and gives it the focus; a hidden window
+// may be shown again in another style.
+int x11_window_show(X11Window &w, const X11WindowStyle &style);
 // Takes the window off the screen and lets go of the keyboard and pointer.
 void x11_window_hide(X11Window &w);
 // Closes the window and the connection (a lost connection is abandoned

@@ -25,7 +25,7 @@ class X11Host : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x11_prepare_threads());
-        ASSERT_EQ(x11_window_open(window_, "x11host", 320, 200, false, false), 0);
+        ASSERT_EQ(x11_window_open(window_, "x11host", 320, 200, {}), 0);
         drain(300);  // Expose and the focus
         ASSERT_TRUE(window_.exposed);
         window_id_ = std::to_string(window_.window);
@@ -275,7 +275,7 @@ TEST(X11HostWithoutDisplay, OpeningFailsCleanly) {
     std::string keep = saved ? saved : "";
     setenv("DISPLAY", ":4711", 1);
     X11Window window;
-    EXPECT_EQ(x11_window_open(window, "none", 64, 64, false, false), -1);
+    EXPECT_EQ(x11_window_open(window, "none", 64, 64, {}), -1);
     EXPECT_EQ(window.display, nullptr);
     x11_window_close(window);
     setenv("DISPLAY", keep.c_str(), 1);

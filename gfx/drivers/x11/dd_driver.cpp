@@ -87,7 +87,7 @@ bool try_mode(int width, int height, int, int refresh_rate, int) {
 int open_full_screen(X11Window &w, const WindowLayer &layer) {
     int h = mode_search(layer.width, layer.height, layer.depth, layer.refresh_rate, try_mode);
     if (h < 0) return -1;
-    if (x11_window_open(w, layer.title, layer.width, layer.height, true, false) != 0) return -1;
+    if (x11_window_open(w, layer.title, layer.width, layer.height, x11_window_style(layer)) != 0) return -1;
     backend.y_offset = picture_offset(h, layer.height);
     w.offset_y = backend.y_offset;
     x11_confine_pointer(w, true);
@@ -106,8 +106,7 @@ void move_to_last_place(X11Window &w, const WindowLayer &layer) {
 }
 
 int open_window(X11Window &w, const WindowLayer &layer) {
-    bool borderless = layer.flags & SF_BORDERLESS;
-    if (x11_window_open(w, layer.title, layer.width, layer.height, false, borderless) != 0) return -1;
+    if (x11_window_open(w, layer.title, layer.width, layer.height, x11_window_style(layer)) != 0) return -1;
     backend.y_offset = 0;
     move_to_last_place(w, layer);
     return 0;

@@ -78,9 +78,7 @@ int gdi_window_init() {
     WindowLayer &layer = window_layer();
     if (!gfx_state() || (layer.flags & SF_COLOR_KEYED)) return -1;
     X11Window &w = x11_host_window();
-    bool full_screen = layer.flags & SF_FULL_SCREEN;
-    bool borderless = layer.flags & SF_BORDERLESS;
-    if (x11_window_open(w, layer.title, layer.width, layer.height, full_screen, borderless) != 0) return -1;
+    if (x11_window_open(w, layer.title, layer.width, layer.height, x11_window_style(layer)) != 0) return -1;
     const int refresh_rate = x11_refresh_rate(w);
     // The server has answered all it will be asked here; the mode's state
     // is only touched once the program's thread is sure to wait for us.

@@ -116,7 +116,7 @@ int gl_window_init() {
     X11Window &w = x11_host_window();
     bool full_screen = layer.flags & SF_FULL_SCREEN;
     if (full_screen && !set_full_screen_mode(layer)) return -1;
-    if (x11_window_show(w, full_screen, layer.flags & SF_BORDERLESS) != 0) return -1;
+    if (x11_window_show(w, x11_window_style(layer)) != 0) return -1;
     layer.window = w.window;
     layer.active = 1;
     if (GfxState *state = gfx_state()) state->refresh_rate = x11_refresh_rate(w);

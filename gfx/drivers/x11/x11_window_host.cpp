@@ -5,6 +5,7 @@
 
 #include "host/x11/x11_platform.h"
 #include "host/x11/x11_window.h"
+#include "vq/vq.h"
 
 namespace vq {
 
@@ -27,5 +28,13 @@ const WindowHost host_record{
 }  // namespace
 
 const WindowHost &x11_window_host() { return host_record; }
+
+X11WindowStyle x11_window_style(const WindowLayer &layer) {
+    return {
+        .full_screen = (layer.flags & SF_FULL_SCREEN) != 0,
+        .borderless = (layer.flags & SF_BORDERLESS) != 0,
+        .topmost = (layer.flags & SF_TOPMOST) != 0,
+    };
+}
 
 }  // namespace vq

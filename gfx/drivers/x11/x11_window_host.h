@@ -3,9 +3,13 @@
 #pragma once
 
 #include "gfx/drivers/window_thread.h"
+#include "host/x11/x11_window.h"
 
 namespace vq {
 
 const WindowHost &x11_window_host();
+
+// The style the layer's mode flags ask for.
+X11WindowStyle x11_window_style(const WindowLayer &layer);
 
 }  // namespace vq
