@@ -46,6 +46,22 @@ bool clip_line_by_cuts(const ViewBounds &view, LineEnds &line) {
         }
         const double dx = static_cast<double>(bx) - ax;
         const double dy = static_cast<double>(by) - ay;
+        if (dx != 0 && (dx == dy || dx == -dy)) {
+            // A 45-degree line: the slope is exactly 1 or -1, so the cut
+            // below is an exact integer (held to 32 bits alike); worked out
+            // without its divisions.
+            const int64_t sign = dx == dy ? 1 : -1;
+            if (ca & (OUT_LEFT | OUT_RIGHT)) {
+                const int64_t edge = (ca & OUT_LEFT) ? view.left : view.right - 1;
+                ay = trunc_to_int32(static_cast<double>(ay + sign * (edge - ax)));
+                ax = static_cast<int32_t>(edge);
+            } else {
+                const int64_t edge = (ca & OUT_ABOVE) ? view.top : view.bottom - 1;
+                ax = trunc_to_int32(static_cast<double>(ax + sign * (edge - ay)));
+                ay = static_cast<int32_t>(edge);
+            }
+            continue;
+        }
         const double slope = dx == 0 ? 1.0 : dy / dx;
         if (ca & (OUT_LEFT | OUT_RIGHT)) {
             const int64_t edge = (ca & OUT_LEFT) ? view.left : view.right - 1;

@@ -97,6 +97,35 @@ TEST_F(Lines, ClippingCutsAtTheViewAndDrawsFromTheCutEnd) {
     EXPECT_EQ(diagonal, expected);
 }
 
+// A 45-degree line is cut exactly: whatever edges it crosses, in either
+// direction and at any distance, it shows exactly its own pixels inside the
+// view.
+TEST_F(Lines, FortyFiveDegreeLinesShowExactlyTheirPixelsInsideTheView) {
+    set_view_absolute(100, 60, 299, 219);
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(2 * range + 1)) - range;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int range = i < 300 ? 400 : 20000;
+        const int x1 = 200 + next(range), y1 = 140 + next(range);
+        const int length = next(range);
+        const int sign = i % 2 ? 1 : -1;
+        const int x2 = x1 + length, y2 = y1 + sign * length;
+        PixelSet expected;
+        const int steps = std::abs(length), dx = length < 0 ? -1 : 1;
+        for (int k = 0; k <= steps; ++k) {
+            const int x = x1 + k * dx, y = y1 + k * dx * sign;
+            if (x >= 100 && x <= 299 && y >= 60 && y <= 219) expected.insert({x, y});
+        }
+        ASSERT_EQ(line_pixels(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                              static_cast<float>(y2)),
+                  expected)
+            << "(" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << ")";
+    }
+}
+
 TEST_F(Lines, SceneDiagonalsCoverTheirAntiDiagonalInsideTheScreen) {
     // (700, 1)-(1, 700): x + y = 701 from x = 222 (y = 479) to x = 639 (y = 62).
     const PixelSet got = line_pixels(700, 1, 1, 700);
