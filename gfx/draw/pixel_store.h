@@ -51,17 +51,22 @@ inline CursorStep reversed(CursorStep s) { return {-s.bytes, -s.dx, -s.dy}; }
 // filled here with 16-byte stores, the last one overlapping, because a call
 // through the span routine costs more than such a span; longer spans go to
 // the chosen span routine, which has the widest stores.
+//
+// The store is two words, the pixel kept only inside its repeated pattern,
+// so that it travels to the primitives' bodies in registers: a larger
+// struct goes through memory, where the caller writes it in pieces and the
+// callee reads it back whole, a stall on every call.
 template <typename Pixel>
 struct DirectStore {
-    uint32_t colour;
     GfxFillSpanFn fill_span;
     uint64_t pattern;  // the pixel repeated over 8 bytes
 
     static constexpr int64_t SHORT_SPAN_BYTES = 256;
     static constexpr int64_t ALIGNED_SPAN_BYTES = 64;
 
-    DirectStore(uint32_t c, GfxFillSpanFn routine)
-        : colour(c), fill_span(routine), pattern(repeated(static_cast<Pixel>(c))) {}
+    DirectStore(uint32_t c, GfxFillSpanFn routine) : fill_span(routine), pattern(repeated(static_cast<Pixel>(c))) {}
+
+    uint32_t colour() const { return static_cast<Pixel>(pattern); }
 
     void put(const Cursor &c) const { put_at(c.p); }
     // Of the 8 pixels from p, those whose bit is set in `bits` (bit i is
@@ -107,8 +112,8 @@ struct DirectStore {
         const int64_t bytes = n * static_cast<int64_t>(sizeof(Pixel));
         if (bytes > SHORT_SPAN_BYTES) {
             // Every family fills bytes with memset; called here directly.
-            if constexpr (sizeof(Pixel) == 1) std::memset(c.p, static_cast<int>(colour & 0xFF), static_cast<size_t>(n));
-            else fill_span(c.p, colour, static_cast<int>(n));
+            if constexpr (sizeof(Pixel) == 1) std::memset(c.p, static_cast<int>(colour()), static_cast<size_t>(n));
+            else fill_span(c.p, colour(), static_cast<int>(n));
             return;
         }
         if (bytes < 8) {
@@ -166,7 +171,7 @@ private:
     static constexpr ChunkMasks CHUNK_MASKS{};
 
     void put_at(uint8_t *p) const {
-        const Pixel v = static_cast<Pixel>(colour);
+        const Pixel v = static_cast<Pixel>(pattern);
         std::memcpy(p, &v, sizeof v);
     }
     // A 1 in the lowest byte of every pixel slot of 8 bytes.
