@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 #include "vq/state.h"
 #include "vq/vq.h"
@@ -154,6 +156,41 @@ inline void circles(benchmark::State &state, int depth, int fill) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+// The filled circle's rows written by memset (wmemset for 32-bit pixels:
+// wchar_t has 32 bits here) at the same centres, with no call, clipping or
+// dirty rows: the floor for any library on this processor. Row dy covers
+// the columns within sqrt(r^2 - dy^2) of the centre, much as any midpoint
+// walk gives.
+template <typename Pixel>
+void fill_discs(benchmark::State &state, uint8_t *frame, ptrdiff_t pitch) {
+    int half[2 * CIRCLE_RADIUS + 1];
+    for (int dy = -CIRCLE_RADIUS; dy <= CIRCLE_RADIUS; ++dy)
+        half[dy + CIRCLE_RADIUS] = static_cast<int>(std::sqrt(CIRCLE_RADIUS * CIRCLE_RADIUS - dy * dy));
+    int i = 0;
+    for (auto _ : state) {
+        const int cx = circle_x(i), cy = circle_y(i);
+        for (int dy = -CIRCLE_RADIUS; dy <= CIRCLE_RADIUS; ++dy) {
+            const int h = half[dy + CIRCLE_RADIUS];
+            uint8_t *start = frame + (cy + dy) * pitch + (cx - h) * static_cast<ptrdiff_t>(sizeof(Pixel));
+            const size_t n = static_cast<size_t>(2 * h + 1);
+            if constexpr (sizeof(Pixel) == 1) std::memset(start, COLOUR, n);
+            else std::wmemset(reinterpret_cast<wchar_t *>(start), COLOUR, n);
+        }
+        benchmark::ClobberMemory();
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+static_assert(sizeof(wchar_t) == 4);
+
+inline void disc_fills(benchmark::State &state, int depth, bool fill) {
+    if (!fill) return state.SkipWithError("no floor for outlines");
+    use_screen(state, depth);
+    if (depth == 8) fill_discs<uint8_t>(state, gfx_state()->page[0], gfx_state()->pitch);
+    else fill_discs<uint32_t>(state, gfx_state()->page[0], gfx_state()->pitch);
+}
+
 inline void circle_outline(benchmark::State &state, int depth) { circles(state, depth, 0); }
 inline void circle_filled(benchmark::State &state, int depth) { circles(state, depth, 1); }
 

@@ -2,7 +2,7 @@
 """Runs bench_peers once, pinned to one processor, and prints one Markdown
 table: each row's figure here, each peer's, how many times faster than the
 fastest peer this library is, and memset/memcpy of the same bytes (for the
-diagonals: a bare loop of stores of the same pixels).
+diagonals and filled circles: bare loops of stores of the same pixels).
 
     tools/peers-table.py [--bench PATH] [--cpu N] [--repetitions N] [-- bench args]
 

@@ -33,6 +33,7 @@ const Library yardsticks = {
 const Library bare_stores = {
     .name = "stores",
     .diagonal_sweep = draw_rows::diagonal_stores,
+    .circles = draw_rows::disc_fills,
 };
 
 std::string row_name(const char *work, int depth) { return std::string(work) + "_" + std::to_string(depth); }
