@@ -105,10 +105,12 @@ int x11_event_char(XKeyEvent *event) {
     char text[8];
     KeySym sym = 0;
     int n = XLookupString(event, text, sizeof text, &sym, nullptr);
-    // X makes no text of the shifted Tab, and Return stays a carriage return
-    // under Ctrl; a PC keyboard gives Tab and line feed there.
+    // X makes no text of the shifted Tab, and Return and BackSpace keep
+    // their characters under Ctrl; a PC keyboard gives Tab, line feed and
+    // delete there.
     if (sym == XK_ISO_Left_Tab) return '\t';
     if ((sym == XK_Return || sym == XK_KP_Enter) && (event->state & ControlMask)) return '\n';
+    if (sym == XK_BackSpace && (event->state & ControlMask)) return 0x7F;
     return n == 1 ? static_cast<unsigned char>(text[0]) : 0;
 }
 

@@ -124,6 +124,7 @@ TEST_F(X11Host, CharactersAreThoseOfAPcKeyboard) {
         {"shift+Tab", VK_TAB, '\t'},     {"Tab", VK_TAB, '\t'},
         {"ctrl+Return", VK_RETURN, '\n'}, {"ctrl+KP_Enter", VK_RETURN, '\n'},
         {"Return", VK_RETURN, '\r'},     {"KP_Enter", VK_RETURN, '\r'},
+        {"ctrl+BackSpace", VK_BACK, 127}, {"BackSpace", VK_BACK, 8},
     };
     for (const Case &c : cases) {
         std::vector<WindowMessage> messages = send(std::string("key ") + c.keys);
