@@ -23,15 +23,14 @@ using namespace vq;
 
 namespace {
 
+// A window thread may rest after a pass; the benchmark runs the next at once.
 struct Driver {
     const char *name;
-    void (*pass)();
+    bool (*pass)();
 };
-// The "GDI" thread may rest after a pass; the benchmark runs the next at once.
-void image_pass() { gdi_pass(); }
 
 const Driver surface_driver{"DirectX", dd_pass};
-const Driver image_driver{"GDI", image_pass};
+const Driver image_driver{"GDI", gdi_pass};
 
 enum Rows { every_row = 0, one_row = 1 };
 

@@ -281,16 +281,36 @@ void x11_reset_messages() {
     host_input = X11InputState{};
 }
 
-void x11_query_keyboard(uint8_t state[256]) {
-    if (!host_window.display || host_window.lost) {
-        for (int i = 0; i < 256; ++i) state[i] = 0;
-        return;
-    }
+namespace {
+
+// Null when there is no server to ask.
+const char *server_keymap() {
+    if (!host_window.display || host_window.lost) return nullptr;
     if (!host_input.server_keys_known) {
         XQueryKeymap(host_window.display, host_input.server_keys);
         host_input.server_keys_known = true;
     }
-    x11_keyboard_state(host_window.display, host_input.server_keys, state);
+    return host_input.server_keys;
+}
+
+}  // namespace
+
+void x11_query_keyboard(uint8_t state[256]) {
+    const char *keymap = server_keymap();
+    if (!keymap) {
+        for (int i = 0; i < 256; ++i) state[i] = 0;
+        return;
+    }
+    x11_keyboard_state(host_window.display, keymap, state);
+}
+
+void x11_query_key_device(uint8_t state[256]) {
+    const char *keymap = server_keymap();
+    if (!keymap) {
+        for (int i = 0; i < 256; ++i) state[i] = 0;
+        return;
+    }
+    x11_key_device_state(keymap, state);
 }
 
 }  // namespace vq

@@ -40,5 +40,8 @@ void x11_reset_messages();
 // asked of the server (a round trip) only the first time after the window
 // gained the focus, then as the key events keep it.
 void x11_query_keyboard(uint8_t state[256]);
+// The same keymap by scan code, as a keyboard device reports it (bit 7 =
+// held, an extended key at its base code + 128).
+void x11_query_key_device(uint8_t state[256]);
 
 }  // namespace vq

@@ -101,8 +101,9 @@ Bool is_completion(Display *, XEvent *event, XPointer arg) {
 // means the request failed and no completion will come.
 constexpr auto COMPLETION_LIMIT = std::chrono::milliseconds(250);
 
-bool wait_for_completion(X11SharedImage &s, X11Window &w) {
-    auto deadline = std::chrono::steady_clock::now() + COMPLETION_LIMIT;
+// One completion, for the oldest put still awaited; completions come in
+// the order of the puts.
+bool wait_for_completion(X11SharedImage &s, X11Window &w, std::chrono::steady_clock::time_point deadline) {
     XEvent event;
     while (!w.lost) {
         if (XCheckIfEvent(w.display, &event, is_completion, reinterpret_cast<XPointer>(&s))) return true;
@@ -155,12 +156,34 @@ void x11_shared_image_destroy(X11SharedImage &s, X11Window &w) {
     free_local(s);
 }
 
-bool x11_shared_image_put(X11SharedImage &s, X11Window &w, int first, int count) {
-    if (!s.attached || !usable(w) || count <= 0) return true;
+void x11_shared_image_send(X11SharedImage &s, X11Window &w, int first, int count) {
+    if (!s.attached || !usable(w) || count <= 0) return;
     shm().put_image(w.display, w.window, w.gc, s.image, 0, first, w.offset_x, w.offset_y + first,
                     static_cast<unsigned>(s.image->width), static_cast<unsigned>(count), True);
     XFlush(w.display);
-    return wait_for_completion(s, w);
+    ++s.in_flight;
+}
+
+bool x11_shared_image_settle(X11SharedImage &s, X11Window &w) {
+    if (s.in_flight == 0) return true;
+    if (!usable(w)) {
+        s.in_flight = 0;  // the server reads nothing for a broken connection
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + COMPLETION_LIMIT;
+    while (s.in_flight > 0) {
+        if (!wait_for_completion(s, w, deadline)) {
+            s.in_flight = 0;
+            return false;
+        }
+        --s.in_flight;
+    }
+    return true;
+}
+
+bool x11_shared_image_put(X11SharedImage &s, X11Window &w, int first, int count) {
+    x11_shared_image_send(s, w, first, count);
+    return x11_shared_image_settle(s, w);
 }
 
 }  // namespace vq

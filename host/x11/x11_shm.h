@@ -21,6 +21,7 @@ struct X11SharedImage {
     int completion_type = 0;   // event type of ShmCompletion on the display
     uint8_t *pixels = nullptr; // row 0 of the picture
     int pitch = 0;             // bytes per row
+    int in_flight = 0;         // puts whose completion has not come yet
 };
 
 // Makes a width x height image in the window's visual, in a segment the
@@ -32,10 +33,15 @@ int x11_shared_image_create(X11SharedImage &s, X11Window &w, int width, int heig
 // program's side is freed.
 void x11_shared_image_destroy(X11SharedImage &s, X11Window &w);
 
-// Sends rows first..first+count-1 to the window's picture and waits until
-// the server has copied them, so the pixels may be written again at once.
-// false when no completion came within the time: the segment or the window
-// is gone.
+// Sends rows first..first+count-1 to the window's picture and returns at
+// once: the server copies them later, and until x11_shared_image_settle has
+// seen that, no pixel of the segment may be written.
+void x11_shared_image_send(X11SharedImage &s, X11Window &w, int first, int count);
+// Waits until the server has copied everything sent so far, so the pixels
+// may be written again. false when a completion did not come within the
+// time: the segment or the window is gone, and nothing is awaited any more.
+bool x11_shared_image_settle(X11SharedImage &s, X11Window &w);
+// Sends and settles.
 bool x11_shared_image_put(X11SharedImage &s, X11Window &w, int first, int count);
 
 }  // namespace vq

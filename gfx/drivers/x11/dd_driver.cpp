@@ -1,6 +1,8 @@
 // The "DirectX" back end. Its window thread converts the dirty rows into a
 // shared-memory image (the surface) and has the server copy the band to the
-// window; the surface is written again only after the server has copied it.
+// window; the surface is written again only after the server has copied it,
+// which is awaited at the start of the next pass, so the server's copy runs
+// while the thread pauses.
 // In full screen the display mode is changed for the picture and the
 // desktop's mode is put back on every way out. A surface that went away
 // (its window destroyed, the mode changed by another program, the server no
@@ -24,7 +26,6 @@
 #include "gfx/drivers/x11/x11_pass.h"
 #include "gfx/drivers/x11/x11_window_host.h"
 #include "host/x11/x11_display_mode.h"
-#include "host/x11/x11_keyboard.h"
 #include "host/x11/x11_platform.h"
 #include "host/x11/x11_shm.h"
 #include "host/x11/x11_vsync.h"
@@ -35,7 +36,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto PASS_PAUSE = 10ms;
+constexpr int PASS_PAUSE_MS = 10;
+// A window thread with nothing to do rests until the program draws, asks
+// something of the window, or the server sends something; this bounds a
+// rest all the same, and with it how late a mode change by another program
+// (reported on the mode's own connection) is seen.
+constexpr int REST_LIMIT_MS = 100;
 constexpr auto REBUILD_PAUSE = 300ms;
 constexpr auto VSYNC_HAND_OVER_LIMIT = 20ms;
 // Longer than any real frame; a notification later than this means the
@@ -171,16 +177,26 @@ void dd_window_exit() {
 
 // ---- one pass ----------------------------------------------------------------
 
-// Shows rows first..first+count-1 of the surface; a surface the server no
-// longer copies is to be rebuilt.
-void show_rows(int first, int count) {
+// Has the server copy rows first..first+count-1 of the surface; the copy
+// is awaited before the surface is next written.
+void send_rows(int first, int count) {
     X11Window &w = x11_host_window();
     if (!w.exposed || count <= 0) return;
-    if (!x11_shared_image_put(backend.surface, w, first, count)) backend.lost = true;
+    x11_shared_image_send(backend.surface, w, first, count);
 }
 
-// The paint hook: the server keeps no copy of the window's contents.
-void dd_present() { show_rows(0, window_layer().height); }
+// A surface the server no longer copies is to be rebuilt.
+void settle_surface() {
+    if (!x11_shared_image_settle(backend.surface, x11_host_window())) backend.lost = true;
+}
+
+// The paint hook: the server keeps no copy of the window's contents. It
+// runs inside the message pump, which would take the completion of a put
+// left in flight for an ordinary event, so the copy is awaited here.
+void dd_present() {
+    send_rows(0, window_layer().height);
+    settle_surface();
+}
 
 // Holding the display lock is not needed while waiting between attempts;
 // the program keeps drawing into the framebuffer meanwhile and every row is
@@ -211,6 +227,7 @@ void wait_for_requested_vsync() {
 struct Band {
     int first = 0;
     int count = 0;
+    bool rest = false;  // the pass found nothing to do, and a rest has begun
 };
 
 // Converts the dirty rows into the surface; an inactive full-screen
@@ -229,37 +246,61 @@ Band convert_dirty_rows(GfxState &state) {
     return band;
 }
 
-bool surface_gone() {
+// A window gone may be its connection broken, which that connection tells
+// only when it is used; a lost display is ended, never rebuilt, so the
+// connection is tried first (a round trip, only in this rare case).
+X11ModeNews surface_news() {
+    X11Window &w = x11_host_window();
     X11ModeNews news = x11_mode_news(backend.mode);
-    return backend.lost || news.window_gone || news.mode_changed_by_other;
+    if (news.window_gone && w.display && !w.lost) XSync(w.display, False);
+    return news;
 }
 
-Band pass_under_lock(const uint8_t *device_state) {
+// key_down from the held keys as this pass's key events left them, while
+// the window is active; an inactive window leaves it as its activation
+// change left it.
+void refresh_key_down(GfxState &state) {
+    if (!window_layer().active) return;
+    uint8_t device_state[256];
+    x11_query_key_device(device_state);
+    key_down_from_device_state(state.key_down, device_state);
+}
+
+Band pass_under_lock() {
     GfxState *state = gfx_state();
     Band band;
     wait_for_requested_vsync();
     if (!state) return band;
+    const X11ModeNews news = surface_news();
     if (x11_display_lost(x11_host_window())) {
         x11_mode_restore(backend.mode);
         window_display_lost();
         return band;
     }
-    if (surface_gone()) rebuild();
+    // Settled before the lock already, unless another thread (a benchmark
+    // holding the display) ran a pass meanwhile: then this costs a wait.
+    settle_surface();
+    if (backend.lost || news.window_gone || news.mode_changed_by_other) rebuild();
     if (!win_running() || !window_layer().blitter) return band;
     band = convert_dirty_rows(*state);
-    if (device_state) key_down_from_device_state(state->key_down, device_state);
-    x11_bell_ring_requested();
-    x11_pump_messages(window_proc);
+    const bool rang = x11_bell_ring_requested();
+    const bool delivered = x11_pump_messages(window_proc);
+    refresh_key_down(*state);
     win_apply_pending_title();
+    band.rest = band.count == 0 && !rang && !delivered && x11_begin_rest();
     return band;
 }
 
-void read_keyboard(uint8_t device_state[256]) {
-    X11Window &w = x11_host_window();
-    char keymap[X11_KEYMAP_BYTES] = {};
-    // Asked of the server every pass, as a keyboard device is read.
-    if (w.display && !w.lost) XQueryKeymap(w.display, keymap);
-    x11_key_device_state(keymap, device_state);
+// The surface is settled and the band is shown outside the lock: both wait
+// on the server, and only this thread touches the surface. True when the
+// window thread may rest.
+bool pass() {
+    settle_surface();
+    win_lock();
+    Band band = pass_under_lock();
+    win_unlock();
+    send_rows(band.first, band.count);
+    return band.rest;
 }
 
 void dd_thread(WindowStartSignal *started) {
@@ -275,8 +316,8 @@ void dd_thread(WindowStartSignal *started) {
     x11_bell_start();
     window_layer().active = 1;
     while (win_running()) {
-        std::this_thread::sleep_for(PASS_PAUSE);
-        dd_pass();
+        if (pass()) x11_rest(REST_LIMIT_MS);
+        else x11_pause_watching(PASS_PAUSE_MS);
     }
     x11_bell_stop();
 }
@@ -291,17 +332,7 @@ void signal_vsync() {
 
 }  // namespace
 
-// The keyboard is asked and the band is shown outside the lock: both wait
-// on the server, and only this thread touches the surface.
-void dd_pass() {
-    uint8_t device_state[256];
-    bool active = window_layer().active;
-    if (active) read_keyboard(device_state);
-    win_lock();
-    Band band = pass_under_lock(active ? device_state : nullptr);
-    win_unlock();
-    show_rows(band.first, band.count);
-}
+bool dd_pass() { return pass(); }
 
 int dd_init(const char *title, int width, int height, int depth, int refresh_rate, int flags) {
     WindowLayer &layer = window_layer();

@@ -17,7 +17,8 @@ int *dd_fetch_modes(int depth, int *count);
 
 // One pass of the window thread, without the pause before it: convert and
 // show the dirty rows, read the keyboard, dispatch the messages. The window
-// thread runs it; a benchmark may run it while it holds the display.
-void dd_pass();
+// thread runs it; a benchmark may run it while it holds the display. True
+// when the thread may rest after it.
+bool dd_pass();
 
 }  // namespace vq
