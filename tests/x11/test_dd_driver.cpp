@@ -194,13 +194,16 @@ TEST_F(DdDriver, IsTheDefaultAndShowsOnlyDirtyRowsPixelExact) {
 }
 
 TEST_F(DdDriver, HeldKeysComeFromTheKeyboardAndClearWhenTheFocusGoes) {
+    constexpr int SCAN_CTRL = 29, SCAN_LEFT_SHIFT = 42;
     start(12);
     xdotool("keydown Control_R");
     // Right Ctrl is an extended key: it counts as its base scan code.
-    EXPECT_TRUE(eventually([] { return gfx_key_down(29) != 0; }));
+    EXPECT_TRUE(eventually([] { return gfx_key_down(SCAN_CTRL) != 0; }));
     EXPECT_EQ(held_keys(), 1);
 
     // Another window takes the focus while the key is still held.
+    TopWindow ours;
+    ASSERT_TRUE(top_window(display_, &ours));
     Window other = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 50, 50, 0, 0, 0);
     XMapWindow(display_, other);
     XSync(display_, False);
@@ -209,7 +212,17 @@ TEST_F(DdDriver, HeldKeysComeFromTheKeyboardAndClearWhenTheFocusGoes) {
     EXPECT_TRUE(eventually([] { return held_keys() == 0; }));
     std::this_thread::sleep_for(100ms);  // passes while inactive keep it so
     EXPECT_EQ(held_keys(), 0);
+
+    // Keys that went up and down while the focus was elsewhere sent this
+    // window no events; the keyboard as it stands counts once it is back.
     xdotool("keyup Control_R");
+    xdotool("keydown Shift_L");
+    XSetInputFocus(display_, ours.id, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    EXPECT_TRUE(eventually([] { return gfx_key_down(SCAN_LEFT_SHIFT) != 0; })) << "held before the focus came back";
+    EXPECT_EQ(gfx_key_down(SCAN_CTRL), 0) << "released while the focus was elsewhere";
+    xdotool("keyup Shift_L");
+    EXPECT_TRUE(eventually([] { return held_keys() == 0; }));
     XDestroyWindow(display_, other);
 }
 
