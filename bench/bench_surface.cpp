@@ -1,7 +1,7 @@
 // One pass of the window thread of the "DirectX" driver (the shared-memory
 // surface) against one of the "GDI" driver (plain images), at 640 x 480,
-// with every row dirty and with one dirty row, for 8-bit and 32-bit
-// framebuffers, in the same run.
+// with every row dirty, a band of 16 rows and one dirty row, for 8-bit and
+// 32-bit framebuffers, in the same run.
 //
 // The benchmark holds the display, so the driver's own thread waits for the
 // lock, and runs the pass itself; Xlib serialises the two threads' use of
@@ -32,11 +32,9 @@ struct Driver {
 const Driver surface_driver{"DirectX", dd_pass};
 const Driver image_driver{"GDI", gdi_pass};
 
-enum Rows { every_row = 0, one_row = 1 };
-
 void BM_Pass(benchmark::State &state, const Driver &driver) {
     int depth = static_cast<int>(state.range(0));
-    bool all = state.range(1) == every_row;
+    int rows = static_cast<int>(state.range(1));
     setenv("VORAV", driver.name, 1);
     if (gfx_screen_sized(640, 480, depth, 1, 0, 0) != 0 || std::strcmp(gfx_state()->driver->name, driver.name) != 0) {
         state.SkipWithError("the driver did not start (no display?)");
@@ -56,7 +54,8 @@ void BM_Pass(benchmark::State &state, const Driver &driver) {
     uint8_t flip = 1;
     for (auto _ : state) {
         flip ^= 1;
-        for (int y = all ? 0 : 240; y < (all ? s.height : 241); ++y) {
+        const int top = rows == s.height ? 0 : 240;
+        for (int y = top; y < top + rows; ++y) {
             s.visible_buffer[static_cast<size_t>(y) * s.pitch] = flip;
             s.dirty[y] = 1;
         }
@@ -65,14 +64,14 @@ void BM_Pass(benchmark::State &state, const Driver &driver) {
     unlock_screen();
     gfx_screen(0, 0, 0, 0, 0);
     unsetenv("VORAV");
-    state.counters["rows"] = all ? 480 : 1;
+    state.counters["rows"] = rows;
 }
 
 void arguments(benchmark::internal::Benchmark *b) {
     for (int depth : {8, 32}) {
-        for (int rows : {every_row, one_row}) b->Args({depth, rows});
+        for (int rows : {480, 16, 1}) b->Args({depth, rows});
     }
-    b->ArgNames({"depth", "one_row"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+    b->ArgNames({"depth", "rows"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
 BENCHMARK_CAPTURE(BM_Pass, DirectX, surface_driver)->Apply(arguments);

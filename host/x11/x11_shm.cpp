@@ -101,6 +101,8 @@ Bool is_completion(Display *, XEvent *event, XPointer arg) {
 // means the request failed and no completion will come.
 constexpr auto COMPLETION_LIMIT = std::chrono::milliseconds(250);
 
+constexpr long SMALL_BAND_BYTES = 4 * 1024;
+
 // One completion, for the oldest put still awaited; completions come in
 // the order of the puts.
 bool wait_for_completion(X11SharedImage &s, X11Window &w, std::chrono::steady_clock::time_point deadline) {
@@ -158,6 +160,13 @@ void x11_shared_image_destroy(X11SharedImage &s, X11Window &w) {
 
 void x11_shared_image_send(X11SharedImage &s, X11Window &w, int first, int count) {
     if (!s.attached || !usable(w) || count <= 0) return;
+    // A band of about a row costs less through the connection than the
+    // completion it would need (three rows already cost more), and Xlib has
+    // taken its pixels when the put returns: nothing is left to await.
+    if (static_cast<long>(count) * s.pitch <= SMALL_BAND_BYTES) {
+        x11_put_rows(w, s.pixels, s.pitch, first, count);
+        return;
+    }
     shm().put_image(w.display, w.window, w.gc, s.image, 0, first, w.offset_x, w.offset_y + first,
                     static_cast<unsigned>(s.image->width), static_cast<unsigned>(count), True);
     XFlush(w.display);

@@ -35,7 +35,8 @@ void x11_shared_image_destroy(X11SharedImage &s, X11Window &w);
 
 // Sends rows first..first+count-1 to the window's picture and returns at
 // once: the server copies them later, and until x11_shared_image_settle has
-// seen that, no pixel of the segment may be written.
+// seen that, no pixel of the segment may be written. A band of about a row
+// goes through the connection instead and is settled when this returns.
 void x11_shared_image_send(X11SharedImage &s, X11Window &w, int first, int count);
 // Waits until the server has copied everything sent so far, so the pixels
 // may be written again. false when a completion did not come within the
