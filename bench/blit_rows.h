@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "gfx/drivers/blitter.h"
 
 namespace blit_rows {
@@ -100,6 +102,28 @@ inline void run_memcpy(benchmark::State &st, size_t bytes) {
         benchmark::ClobberMemory();
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(bytes));
+}
+
+// The least any 32 -> 16 conversion does: read every source pixel and
+// write 16 bits of it, here its low half, with no colour arithmetic; SSE2,
+// as every processor of the family has it.
+inline void run_narrowing(benchmark::State &st) {
+    const size_t pixels = size_t(WIDTH) * HEIGHT;
+    std::vector<uint32_t> from(pixels, 0x00123456);
+    std::vector<uint16_t> to(pixels);
+    for (auto _ : st) {
+        for (size_t i = 0; i < pixels; i += 8) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&from[i]));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&from[i + 4]));
+            // Sign-extended low halves, so the saturating pack keeps them.
+            a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+            b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(&to[i]), _mm_packs_epi32(a, b));
+        }
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(pixels * sizeof(uint16_t)));
 }
 
 }  // namespace blit_rows

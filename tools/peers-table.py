@@ -124,6 +124,11 @@ def main():
             ratio = f"{fastest / ours[0]:.2f}"
         yardstick = next((figures[(row, y)] for y in YARDSTICKS if (row, y) in figures), None)
         print(f"| {title} | {show(ours)} | {' | '.join(show(p) for p in peers)} | {ratio} | {show(yardstick)} |")
+    narrowing = figures.get(("32_to_16", "narrowing"))
+    if narrowing is not None:
+        print()
+        print(f"32 -> 16 reads twice the bytes it writes: a bare SSE2 loop that only reads each pixel and "
+              f"writes 16 bits of it takes {show(narrowing)} here.")
     return 0
 
 

@@ -60,6 +60,7 @@ void register_memcpy() {
     for (const blit_rows::Conversion &c : blit_rows::CONVERSIONS)
         benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), blit_rows::run_memcpy,
                                      blit_rows::output_bytes(c));
+    benchmark::RegisterBenchmark("32_to_16/narrowing", blit_rows::run_narrowing);
 }
 
 }  // namespace
