@@ -119,9 +119,10 @@ inline void diagonal_sweep(benchmark::State &state, int depth) {
 }
 
 // The sweep's pixels written by a bare loop of stores into the same
-// framebuffer, with no call, clipping or dirty rows: the floor for any
-// library on this processor. Each diagonal runs from its top-right end on
-// screen down to the left, one row per pixel.
+// framebuffer, with no call, clipping or dirty rows: a yardstick of what
+// merely storing the pixels costs on this processor (one store per pixel,
+// as the compiler makes of it). Each diagonal runs from its top-right end
+// on screen down to the left, one row per pixel.
 template <typename Pixel>
 void store_diagonals(uint8_t *frame, ptrdiff_t pitch) {
     const ptrdiff_t step = pitch - static_cast<ptrdiff_t>(sizeof(Pixel));
@@ -158,9 +159,9 @@ inline void circles(benchmark::State &state, int depth, int fill) {
 }
 // The filled circle's rows written by memset (wmemset for 32-bit pixels:
 // wchar_t has 32 bits here) at the same centres, with no call, clipping or
-// dirty rows: the floor for any library on this processor. Row dy covers
-// the columns within sqrt(r^2 - dy^2) of the centre, much as any midpoint
-// walk gives.
+// dirty rows: a yardstick of what merely storing the pixels costs on this
+// processor. Row dy covers the columns within sqrt(r^2 - dy^2) of the
+// centre, much as any midpoint walk gives.
 template <typename Pixel>
 void fill_discs(benchmark::State &state, uint8_t *frame, ptrdiff_t pitch) {
     int half[2 * CIRCLE_RADIUS + 1];
