@@ -1,5 +1,6 @@
 #include "host/x11/x11_window.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "host/x11/x11_open.h"
@@ -137,11 +139,33 @@ void screen_size(const X11Window &w, int *width, int *height) {
     }
 }
 
-void wait_until_mapped(Display *display, ::Window window) {
-    XEvent event;
-    do {
-        XWindowEvent(display, window, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
+// A window manager maps the window when it takes it. One that is still
+// starting announces itself before it takes new windows, and a map asked
+// in that gap is lost: the map is asked again after a pause, a few times,
+// before the window is given up on (well within the window thread's start
+// limit).
+constexpr auto MAP_PAUSE = std::chrono::milliseconds(500);
+constexpr int MAP_ATTEMPTS = 6;
+
+bool wait_until_mapped(X11Window &w) {
+    for (int attempt = 0; attempt < MAP_ATTEMPTS && !w.lost; ++attempt) {
+        if (attempt > 0) XMapRaised(w.display, w.window);
+        const auto deadline = std::chrono::steady_clock::now() + MAP_PAUSE;
+        XEvent event;
+        while (!w.lost) {
+            // Reads what the connection has, flushing the map first.
+            if (XCheckWindowEvent(w.display, w.window, StructureNotifyMask, &event)) {
+                if (event.type == MapNotify) return true;
+                continue;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd fd{ConnectionNumber(w.display), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left.count()));
+        }
+    }
+    return false;
 }
 
 constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -231,7 +255,7 @@ int x11_window_show(X11Window &w, const X11WindowStyle &style) {
     XMoveResizeWindow(w.display, w.window, x, y, static_cast<unsigned>(window_width),
                       static_cast<unsigned>(window_height));
     XMapRaised(w.display, w.window);
-    wait_until_mapped(w.display, w.window);
+    if (!wait_until_mapped(w)) return -1;
     // There may be no window manager to give the window the focus.
     XSetInputFocus(w.display, w.window, RevertToParent, CurrentTime);
     if (full_screen && !managed) {

@@ -76,7 +76,8 @@ struct Case {
     int flags;
 };
 
-class WindowStacking : public testing::TestWithParam<Case> {
+// A private server with a window manager on it, which the test starts.
+class ManagedServer : public testing::Test {
 protected:
     void SetUp() override {
         if (access(WINDOW_MANAGER, X_OK) != 0) GTEST_SKIP() << "no window manager installed (" << WINDOW_MANAGER << ")";
@@ -85,7 +86,7 @@ protected:
         ASSERT_NE(display_, nullptr);
         manager_ = spawn_program(WINDOW_MANAGER, {"HOME=/tmp"});
         ASSERT_GT(manager_, 0);
-        ASSERT_TRUE(eventually([&] { return manages_a_new_window(); }, 10s)) << "the manager did not start";
+        ASSERT_TRUE(eventually([&] { return window_manager_running(display_); }, 10s)) << "no manager announced";
     }
     void TearDown() override {
         gfx_screen(0, 0, 0, 0, 0);
@@ -107,6 +108,32 @@ protected:
         XDestroyWindow(display_, probe);
         XSync(display_, False);
         return framed;
+    }
+
+    SecondXvfb server_;
+    DisplayOverride on_server_{server_.display()};
+    Display *display_ = nullptr;
+    int manager_ = -1;
+    Window other_ = 0;
+};
+
+// A manager that has just announced itself does not yet take the windows
+// mapped then; the window is mapped again until it is taken, and the mode
+// set gets its window.
+TEST_F(ManagedServer, AModeSetRightAfterTheManagerAnnouncesItselfGetsItsWindow) {
+    setenv("VORAV", "GDI", 1);
+    ASSERT_EQ(gfx_screen_sized(320, 200, 32, 1, 0, 0), VQ_OK);
+    const Window program = x11_host_window().window;
+    EXPECT_TRUE(eventually([&] { return viewable(display_, program) && top_level_of(display_, program) != program; }))
+        << "the manager frames the window";
+}
+
+class WindowStacking : public ManagedServer, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        ManagedServer::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(eventually([&] { return manages_a_new_window(); }, 10s)) << "the manager did not start";
     }
 
     // Sets the case's mode with or without SF_TOPMOST, then maps and raises
@@ -140,12 +167,6 @@ protected:
         });
         return above;
     }
-
-    SecondXvfb server_;
-    DisplayOverride on_server_{server_.display()};
-    Display *display_ = nullptr;
-    int manager_ = -1;
-    Window other_ = 0;
 };
 
 TEST_P(WindowStacking, ATopmostWindowStaysAboveALaterRaisedOne) { EXPECT_TRUE(program_window_stays_above(true)); }
