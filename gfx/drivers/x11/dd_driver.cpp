@@ -36,12 +36,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int PASS_PAUSE_MS = 10;
-// A window thread with nothing to do rests until the program draws, asks
-// something of the window, or the server sends something; this bounds a
-// rest all the same, and with it how late a mode change by another program
-// (reported on the mode's own connection) is seen.
-constexpr int REST_LIMIT_MS = 100;
 constexpr auto REBUILD_PAUSE = 300ms;
 constexpr auto VSYNC_HAND_OVER_LIMIT = 20ms;
 // Longer than any real frame; a notification later than this means the
@@ -283,11 +277,7 @@ Band pass_under_lock() {
     if (backend.lost || news.window_gone || news.mode_changed_by_other) rebuild();
     if (!win_running() || !window_layer().blitter) return band;
     band = convert_dirty_rows(*state);
-    const bool rang = x11_bell_ring_requested();
-    const bool delivered = x11_pump_messages(window_proc);
-    refresh_key_down(*state);
-    win_apply_pending_title();
-    band.rest = band.count == 0 && !rang && !delivered && x11_begin_rest();
+    band.rest = x11_end_pass(*state, band.count != 0, refresh_key_down);
     return band;
 }
 
@@ -305,21 +295,7 @@ bool pass() {
 
 void dd_thread(WindowStartSignal *started) {
     x11_mode_block_signals_here();
-    if (dd_window_init() != 0) {
-        dd_window_exit();
-        return;
-    }
-    if (!win_signal_started(started)) {
-        dd_window_exit();
-        return;
-    }
-    x11_bell_start();
-    window_layer().active = 1;
-    while (win_running()) {
-        if (pass()) x11_rest(REST_LIMIT_MS);
-        else x11_pause_watching(PASS_PAUSE_MS);
-    }
-    x11_bell_stop();
+    x11_run_window_thread(started, dd_window_init, dd_window_exit, pass);
 }
 
 void signal_vsync() {

@@ -21,12 +21,6 @@ namespace vq {
 
 namespace {
 
-constexpr int PASS_PAUSE_MS = 10;
-// A window thread with nothing to do rests until the program draws, asks
-// something of the window, or the server sends something; this bounds a
-// rest all the same.
-constexpr int REST_LIMIT_MS = 100;
-
 // The converted picture, when the framebuffer cannot be sent as it is.
 struct Surface {
     uint8_t *buffer = nullptr;
@@ -225,11 +219,7 @@ Band pass_under_lock() {
         }
     }
     std::memset(state->dirty, 0, static_cast<size_t>(win_surface_height()));
-    const bool rang = x11_bell_ring_requested();
-    const bool delivered = x11_pump_messages(window_proc);
-    refresh_key_down(*state);
-    win_apply_pending_title();
-    band.rest = !drawn && !rang && !delivered && x11_begin_rest();
+    band.rest = x11_end_pass(*state, drawn, refresh_key_down);
     return band;
 }
 
@@ -246,21 +236,7 @@ bool pass() {
 }
 
 void gdi_thread(WindowStartSignal *started) {
-    if (gdi_window_init() != 0) {
-        gdi_window_exit();
-        return;
-    }
-    if (!win_signal_started(started)) {
-        gdi_window_exit();
-        return;
-    }
-    x11_bell_start();
-    window_layer().active = 1;
-    while (win_running()) {
-        if (pass()) x11_rest(REST_LIMIT_MS);
-        else x11_pause_watching(PASS_PAUSE_MS);
-    }
-    x11_bell_stop();
+    x11_run_window_thread(started, gdi_window_init, gdi_window_exit, pass);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gfx/drivers/x11/x11_pass.h"
 
 #include "gfx/drivers/bell_requests.h"
+#include "gfx/drivers/window_proc.h"
 #include "host/x11/x11_platform.h"
 #include "rt/bell.h"
 
@@ -42,6 +43,29 @@ bool x11_bell_ring_requested() {
     const unsigned taken = bells.take(BELLS_PER_PASS);
     for (unsigned n = taken; n > 0; --n) x11_ring_bell(x11_host_window());
     return taken > 0;
+}
+
+void x11_run_window_thread(WindowStartSignal *started, int (*window_init)(), void (*window_exit)(),
+                           bool (*pass)()) {
+    if (window_init() != 0 || !win_signal_started(started)) {
+        window_exit();
+        return;
+    }
+    x11_bell_start();
+    window_layer().active = 1;
+    while (win_running()) {
+        if (pass()) x11_rest(X11_REST_LIMIT_MS);
+        else x11_pause_watching(X11_PASS_PAUSE_MS);
+    }
+    x11_bell_stop();
+}
+
+bool x11_end_pass(GfxState &state, bool drew, void (*refresh_key_down)(GfxState &)) {
+    const bool rang = x11_bell_ring_requested();
+    const bool delivered = x11_pump_messages(window_proc);
+    refresh_key_down(state);
+    win_apply_pending_title();
+    return !drew && !rang && !delivered && x11_begin_rest();
 }
 
 }  // namespace vq
