@@ -3,7 +3,6 @@
 #include <chrono>
 #include <mutex>
 
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -109,10 +108,7 @@ bool wait_for_completion(X11SharedImage &s, X11Window &w, std::chrono::steady_cl
     XEvent event;
     while (!w.lost) {
         if (XCheckIfEvent(w.display, &event, is_completion, reinterpret_cast<XPointer>(&s))) return true;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd fd{ConnectionNumber(w.display), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(left.count()));
+        if (!x11_wait_readable(w.display, deadline)) return false;
     }
     return false;
 }

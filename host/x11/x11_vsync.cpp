@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include <X11/extensions/presenttokens.h>
-#include <poll.h>
 
 #include <dlfcn.h>
 
@@ -84,10 +83,7 @@ bool x11_vsync_wait(X11VsyncWaiter &v, int limit_ms) {
             XNextEvent(v.display, &event);
             if (is_msc_notify(v, event)) return true;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd fd{ConnectionNumber(v.display), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(left.count()));
+        if (!x11_wait_readable(v.display, deadline)) break;
     }
     // A notification that comes late would answer the next wait too early.
     v.usable = false;

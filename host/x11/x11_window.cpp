@@ -158,11 +158,7 @@ bool wait_until_mapped(X11Window &w) {
                 if (event.type == MapNotify) return true;
                 continue;
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd fd{ConnectionNumber(w.display), POLLIN, 0};
-            poll(&fd, 1, static_cast<int>(left.count()));
+            if (!x11_wait_readable(w.display, deadline)) break;
         }
     }
     return false;
@@ -458,5 +454,14 @@ int *x11_screen_modes(int depth, ModeDepthMatch match, int *count) {
 }
 
 bool x11_display_lost(const X11Window &w) { return w.lost; }
+
+bool x11_wait_readable(Display *display, std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left.count()));
+    return true;
+}
 
 }  // namespace vq

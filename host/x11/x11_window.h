@@ -2,6 +2,7 @@
 // the thread that opened it), the window, its picture and the pointer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include <X11/Xlib.h>
@@ -121,5 +122,10 @@ int *x11_screen_modes(int depth, ModeDepthMatch match, int *count);
 // True once the connection to the display was lost; every call above then
 // does nothing.
 bool x11_display_lost(const X11Window &w);
+
+// Waits until the display's connection has something to read or the
+// deadline passes; false once it has passed. Callers look for their event
+// with Xlib's check calls, which read what is there, and wait again.
+bool x11_wait_readable(Display *display, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace vq
