@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "gfx/draw/pixel_store.h"
 #include "gfx/draw/primitive.h"
@@ -22,25 +24,39 @@ struct GlyphWindow {
     int64_t first_col, end_col;     // glyph columns drawn
 };
 
+// Target rows [first, end) that took a new pixel; empty when first >= end.
+struct ChangedRows {
+    int64_t first = INT64_MAX, end = INT64_MIN;
+    void add(int64_t from, int64_t to) {
+        first = std::min(first, from);
+        end = std::max(end, to);
+    }
+    bool empty() const { return first >= end; }
+};
+
 // Writes the set bits of one glyph inside the window; `origin` is the
 // target pixel of the window's top-left corner. Rows are least significant
-// bit first: bit b of byte k is column 8k + b.
+// bit first: bit b of byte k is column 8k + b. Adds the target rows it
+// changed to `changed`.
 template <typename Store>
 void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t bytes_per_row,
-               const GlyphWindow &w, Cursor origin) {
+               const GlyphWindow &w, Cursor origin, ChangedRows &changed) {
     const int bpp = ctx->bytes_per_pixel;
     // A whole glyph 8 pixels wide, the built-in fonts' width, is written a
-    // row at a time by masked words where the store has them.
+    // row at a time by masked words where the store has them; those tell
+    // whether the row changed.
     if constexpr (requires { store.put_bits8(origin.p, 0u); }) {
         if (bytes_per_row == 1 && w.first_col == 0 && w.end_col == 8 && !(ctx->flags & CF_GENERAL_PATHS)) {
             const ptrdiff_t pitch = ctx->pitch;
             uint8_t *p = origin.p;
-            for (int64_t row = w.first_row; row < w.end_row; ++row, p += pitch) store.put_bits8(p, glyph[row]);
+            for (int64_t row = w.first_row, y = origin.y; row < w.end_row; ++row, ++y, p += pitch)
+                if (store.put_bits8(p, glyph[row])) changed.add(y, y + 1);
             return;
         }
     }
     for (int64_t row = w.first_row; row < w.end_row; ++row, advance(origin, step_down(ctx))) {
         const uint8_t *src = glyph + row * bytes_per_row;
+        bool row_changed = false;
         for (int64_t byte = w.first_col / 8; byte * 8 < w.end_col; ++byte) {
             const int64_t lo = std::max<int64_t>(w.first_col - byte * 8, 0);
             const int64_t hi = std::min<int64_t>(w.end_col - byte * 8, 8);
@@ -48,10 +64,16 @@ void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t
             unsigned bits = src[byte] & keep;
             while (bits) {
                 const int offset = static_cast<int>(byte * 8 + std::countr_zero(bits) - w.first_col);
-                store.put({origin.p + offset * bpp, origin.x + offset, origin.y});
+                uint8_t *at = origin.p + offset * bpp;
+                uint32_t before = 0, after = 0;
+                std::memcpy(&before, at, static_cast<size_t>(bpp));
+                store.put({at, origin.x + offset, origin.y});
+                std::memcpy(&after, at, static_cast<size_t>(bpp));
+                row_changed |= before != after;
                 bits &= bits - 1;
             }
         }
+        if (row_changed) changed.add(origin.y, origin.y + 1);
     }
 }
 
@@ -75,6 +97,7 @@ void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
     const int64_t bytes_per_row = (w + 7) / 8;
     const int64_t top = t.y + window.first_row;
 
+    ChangedRows changed;
     ScreenLock lock;
     with_pixel_store(ctx, t.colour, [&](auto store) {
         for (int64_t i = first; i < last; ++i) {
@@ -85,10 +108,12 @@ void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
             const uint8_t *glyph = font.data + t.chars[i] * h * bytes_per_row;
             const Cursor origin = cursor_at(ctx, static_cast<int>(cell + window.first_col),
                                             static_cast<int>(top));
-            put_glyph(ctx, store, glyph, bytes_per_row, window, origin);
+            put_glyph(ctx, store, glyph, bytes_per_row, window, origin, changed);
         }
     });
-    mark_rows_dirty(ctx, static_cast<int>(top), static_cast<int>(t.y + window.end_row - 1));
+    // Only rows that changed are shown again: a text drawn over itself on
+    // every frame costs the window nothing.
+    if (!changed.empty()) mark_rows_dirty(ctx, static_cast<int>(changed.first), static_cast<int>(changed.end - 1));
 }
 
 extern "C" int gfx_draw_text(void *image, float x, float y, uint32_t flags,
