@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "gfx/drivers/blitter_members.h"
@@ -169,28 +170,48 @@ const Blitter *choose_color_keyed_blitter(const GfxState &state) {
     return widest_member(family_for(state), [](const BlitterSet &set) { return set.color_keyed; });
 }
 
+namespace {
+
+void convert_palette(const Blitter &blitter, const uint32_t *palette, uint32_t *lookup, BlitLookupPlanes &planes) {
+    for (int i = 0; i < 256; ++i) {
+        lookup[i] = blitter.convert_colour(palette[i]);
+        for (int k = 0; k < BLIT_LOOKUP_PLANES; ++k) planes.bytes[k][i] = static_cast<uint8_t>(lookup[i] >> 8 * k);
+    }
+}
+
+// The cache's lookup for this palette and converter, converted again only
+// when either differs from the last run's. The palette is compared whole,
+// so a colour changed by any means is taken up.
+void settle_lookup(BlitLookupCache &cache, const Blitter &blitter, const uint32_t *palette) {
+    if (cache.converter == blitter.convert_colour && std::memcmp(cache.palette, palette, sizeof cache.palette) == 0)
+        return;
+    std::memcpy(cache.palette, palette, sizeof cache.palette);
+    cache.converter = blitter.convert_colour;
+    convert_palette(blitter, palette, cache.lookup, cache.planes);
+}
+
+}  // namespace
+
 void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
                      const uint32_t *expansion_table, uint8_t *destination,
-                     ptrdiff_t destination_pitch) {
+                     ptrdiff_t destination_pitch, BlitLookupCache *cache) {
     if (!state.visible_buffer || !state.dirty || !destination || state.width <= 0 ||
         state.height <= 0 || state.scanline_repeat <= 0)
         return;
     if (blitter.reads_expansion_table && !expansion_table) return;
     if (blitter.convert_colour && !state.device_palette) return;
 
-    uint32_t lookup[256];
-    BlitLookupPlanes planes;
+    BlitLookupCache local;
+    BlitLookupCache &lookup = cache ? *cache : local;
     bool lookup_ready = false;
-    const BlitRowContext row{state.width, state.pitch, lookup, expansion_table, &planes};
+    const BlitRowContext row{state.width, state.pitch, lookup.lookup, expansion_table, &lookup.planes};
     const int repeat = state.scanline_repeat;
     for (int y = 0; y < state.height; ++y) {
         if (!state.dirty[y]) continue;
-        // The palette is converted once per run, and only when a row needs it.
+        // The palette is taken up once per run, and only when a row needs it.
         if (blitter.convert_colour && !lookup_ready) {
-            for (int i = 0; i < 256; ++i) {
-                lookup[i] = blitter.convert_colour(state.device_palette[i]);
-                for (int k = 0; k < BLIT_LOOKUP_PLANES; ++k) planes.bytes[k][i] = static_cast<uint8_t>(lookup[i] >> 8 * k);
-            }
+            if (cache) settle_lookup(lookup, blitter, state.device_palette);
+            else convert_palette(blitter, state.device_palette, local.lookup, local.planes);
             lookup_ready = true;
         }
         const uint8_t *source = state.visible_buffer + ptrdiff_t(y) * state.pitch;

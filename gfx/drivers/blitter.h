@@ -94,9 +94,19 @@ inline constexpr int BLIT_EXPANSION_ENTRIES = 512;
 const Blitter *choose_blitter(const GfxState &state, uint32_t *expansion_table,
                               int destination_depth, int red_low);
 const Blitter *choose_color_keyed_blitter(const GfxState &state);
+//
+// `cache`, when given, keeps an indexed source's converted palette from one
+// run to the next: a run converts the 256 colours again only when the
+// palette or the converter changed since the run before.
+struct BlitLookupCache {
+    uint32_t (*converter)(uint32_t) = nullptr;  // none yet
+    uint32_t palette[256];
+    uint32_t lookup[256];
+    BlitLookupPlanes planes;
+};
 void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
                      const uint32_t *expansion_table, uint8_t *destination,
-                     ptrdiff_t destination_pitch);
+                     ptrdiff_t destination_pitch, BlitLookupCache *cache = nullptr);
 
 // Entry i: the 32-bit contribution of a 16-bit pixel's low byte i; entry
 // 256 + i: that of its high byte i. A pixel p expands to

@@ -13,6 +13,10 @@ namespace {
 // The scratch buffer comes from malloc, so it is suitably aligned for the table.
 uint32_t *expansion_table() { return reinterpret_cast<uint32_t *>(gfx_blit_scratch()); }
 
+// Runs happen on a window thread's pass, under the display lock, which
+// guards this as it guards the surface the run writes.
+BlitLookupCache lookup_cache;
+
 }  // namespace
 
 const Blitter *get_blitter(int destination_depth, int red_low) {
@@ -28,7 +32,7 @@ const Blitter *get_color_keyed_blitter() {
 
 void Blitter::run(uint8_t *destination, ptrdiff_t destination_pitch) const {
     const GfxState *state = gfx_state();
-    if (state) blit_dirty_rows(*this, *state, expansion_table(), destination, destination_pitch);
+    if (state) blit_dirty_rows(*this, *state, expansion_table(), destination, destination_pitch, &lookup_cache);
 }
 
 }  // namespace vq

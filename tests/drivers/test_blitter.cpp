@@ -496,6 +496,33 @@ TEST_F(BlitterTest, ColorKeyedCopyRefusesNarrowFramebuffers) {
     }
 }
 
+// A run with a lookup cache writes what a run without one writes, after the
+// palette changed by a direct write to one entry and after the converter
+// changed (another surface format) with the same palette.
+TEST_F(BlitterTest, CachedPaletteFollowsEveryChange) {
+    Framebuffer fb(8, 37, 5, 1, 21);
+    std::fill(fb.dirty.begin(), fb.dirty.end(), 1);
+    BlitLookupCache cache;
+    auto same_as_uncached = [&](const Blitter &b, int depth, const char *when) {
+        Surface cached(37, depth, 5), fresh(37, depth, 5);
+        blit_dirty_rows(b, fb.state, expansion.data(), cached.row0, cached.pitch, &cache);
+        blit_dirty_rows(b, fb.state, expansion.data(), fresh.row0, fresh.pitch);
+        EXPECT_EQ(cached.storage, fresh.storage) << when;
+    };
+    for (BlitFamily family : BLIT_FAMILIES) {
+        if (blitter_widest_supported() < family) continue;
+        SCOPED_TRACE(blit_family_name(family));
+        const Blitter *to_32 = choose(fb, 32, 0, family);
+        const Blitter *to_16 = choose(fb, 16, 1, family);
+        ASSERT_TRUE(to_32 && to_16);
+        same_as_uncached(*to_32, 32, "first run");
+        fb.palette[fb.pixels[3]] ^= 0x10204;
+        same_as_uncached(*to_32, 32, "one colour changed");
+        same_as_uncached(*to_16, 16, "another converter");
+        same_as_uncached(*to_32, 32, "the first converter again");
+    }
+}
+
 TEST_F(BlitterTest, IncompleteStateWritesNothing) {
     Framebuffer fb(16, 640, 3, 1, 4);
     const Blitter *b = choose(fb, 32, 0, BlitFamily::plain);
