@@ -231,7 +231,10 @@ bool x11_pump_messages(WindowProcedure procedure) {
 
 void x11_pause_watching(int ms) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    if (!host_window.display || host_window.lost) {
+    // Watching for an answer that is sure to come would only wake the
+    // thread twice in one pause; the pump reads it.
+    if (!host_window.display || host_window.lost || host_window.answer_due) {
+        host_window.quiet_since_pump = false;
         std::this_thread::sleep_until(end);
         return;
     }

@@ -167,9 +167,12 @@ void x11_shared_image_send(X11SharedImage &s, X11Window &w, int first, int count
                     static_cast<unsigned>(s.image->width), static_cast<unsigned>(count), True);
     XFlush(w.display);
     ++s.in_flight;
+    w.answer_due = true;
 }
 
-bool x11_shared_image_settle(X11SharedImage &s, X11Window &w) {
+namespace {
+
+bool await_completions(X11SharedImage &s, X11Window &w) {
     if (s.in_flight == 0) return true;
     if (!usable(w)) {
         s.in_flight = 0;  // the server reads nothing for a broken connection
@@ -184,6 +187,14 @@ bool x11_shared_image_settle(X11SharedImage &s, X11Window &w) {
         --s.in_flight;
     }
     return true;
+}
+
+}  // namespace
+
+bool x11_shared_image_settle(X11SharedImage &s, X11Window &w) {
+    const bool settled = await_completions(s, w);
+    w.answer_due = false;
+    return settled;
 }
 
 bool x11_shared_image_put(X11SharedImage &s, X11Window &w, int first, int count) {

@@ -37,6 +37,9 @@ struct X11Window {
     // A watched pause saw nothing arrive since the last pump, so the next
     // pump need not read the connection.
     bool quiet_since_pump = false;
+    // An answer to a request is on its way (a shared-memory copy's
+    // completion): a pause need not watch for what will surely come.
+    bool answer_due = false;
 };
 
 // How a window is shown: framed and centred, or without a frame, or
