@@ -71,12 +71,12 @@ struct DirectStore {
     void put(const Cursor &c) const { put_at(c.p); }
     // Of the 8 pixels from p, those whose bit is set in `bits` (bit i is
     // pixel i), by masked writes of whole chunks; the others keep their
-    // values. True when a pixel took a new value: text drawn again over
-    // itself changes nothing, and its rows need not be shown again.
-    bool put_bits8(uint8_t *p, unsigned bits) const {
+    // values. Returns the bits that changed, folded into one word: zero when
+    // every pixel kept its value, as when a text is drawn over itself.
+    uint64_t put_bits8(uint8_t *p, unsigned bits) const {
         constexpr int PER_CHUNK = CHUNK_BYTES / static_cast<int>(sizeof(Pixel));
         const uint64_t fill = pattern;
-        bool changed = false;
+        uint64_t changes = 0;
         for (int k = 0; k < 8 / PER_CHUNK; ++k, p += CHUNK_BYTES) {
             const uint64_t *mask = CHUNK_MASKS.of[(bits >> (k * PER_CHUNK)) & ((1u << PER_CHUNK) - 1)];
 #if defined(__SSE2__)
@@ -84,21 +84,22 @@ struct DirectStore {
                 const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i *>(mask));
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
                 const __m128i f = _mm_set1_epi64x(static_cast<long long>(fill));
-                const __m128i n = _mm_or_si128(_mm_andnot_si128(m, d), _mm_and_si128(m, f));
-                changed |= _mm_movemask_epi8(_mm_cmpeq_epi8(n, d)) != 0xFFFF;
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), n);
+                const __m128i diff = _mm_and_si128(_mm_xor_si128(f, d), m);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_xor_si128(d, diff));
+                changes |= static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(diff, _mm_unpackhi_epi64(diff, diff))));
                 continue;
             }
 #endif
             for (int w = 0; w < CHUNK_BYTES / 8; ++w) {
                 uint64_t word;
                 std::memcpy(&word, p + 8 * w, 8);
-                const uint64_t next = (word & ~mask[w]) | (fill & mask[w]);
-                changed |= next != word;
-                std::memcpy(p + 8 * w, &next, 8);
+                const uint64_t diff = (fill ^ word) & mask[w];
+                word ^= diff;
+                changes |= diff;
+                std::memcpy(p + 8 * w, &word, 8);
             }
         }
-        return changed;
+        return changes;
     }
     // n pixels from c, each `step` after the one before: unrolled, as a
     // steep or diagonal line spends a store and little else per pixel.

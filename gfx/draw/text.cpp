@@ -24,39 +24,28 @@ struct GlyphWindow {
     int64_t first_col, end_col;     // glyph columns drawn
 };
 
-// Target rows [first, end) that took a new pixel; empty when first >= end.
-struct ChangedRows {
-    int64_t first = INT64_MAX, end = INT64_MIN;
-    void add(int64_t from, int64_t to) {
-        first = std::min(first, from);
-        end = std::max(end, to);
-    }
-    bool empty() const { return first >= end; }
-};
-
 // Writes the set bits of one glyph inside the window; `origin` is the
 // target pixel of the window's top-left corner. Rows are least significant
-// bit first: bit b of byte k is column 8k + b. Adds the target rows it
-// changed to `changed`.
+// bit first: bit b of byte k is column 8k + b. Returns zero when no pixel
+// took a new value.
 template <typename Store>
-void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t bytes_per_row,
-               const GlyphWindow &w, Cursor origin, ChangedRows &changed) {
+uint64_t put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t bytes_per_row,
+                   const GlyphWindow &w, Cursor origin) {
     const int bpp = ctx->bytes_per_pixel;
     // A whole glyph 8 pixels wide, the built-in fonts' width, is written a
-    // row at a time by masked words where the store has them; those tell
-    // whether the row changed.
+    // row at a time by masked words where the store has them.
     if constexpr (requires { store.put_bits8(origin.p, 0u); }) {
         if (bytes_per_row == 1 && w.first_col == 0 && w.end_col == 8 && !(ctx->flags & CF_GENERAL_PATHS)) {
             const ptrdiff_t pitch = ctx->pitch;
             uint8_t *p = origin.p;
-            for (int64_t row = w.first_row, y = origin.y; row < w.end_row; ++row, ++y, p += pitch)
-                if (store.put_bits8(p, glyph[row])) changed.add(y, y + 1);
-            return;
+            uint64_t changes = 0;
+            for (int64_t row = w.first_row; row < w.end_row; ++row, p += pitch) changes |= store.put_bits8(p, glyph[row]);
+            return changes;
         }
     }
+    uint64_t changes = 0;
     for (int64_t row = w.first_row; row < w.end_row; ++row, advance(origin, step_down(ctx))) {
         const uint8_t *src = glyph + row * bytes_per_row;
-        bool row_changed = false;
         for (int64_t byte = w.first_col / 8; byte * 8 < w.end_col; ++byte) {
             const int64_t lo = std::max<int64_t>(w.first_col - byte * 8, 0);
             const int64_t hi = std::min<int64_t>(w.end_col - byte * 8, 8);
@@ -69,12 +58,12 @@ void put_glyph(const GfxContext *ctx, Store store, const uint8_t *glyph, int64_t
                 std::memcpy(&before, at, static_cast<size_t>(bpp));
                 store.put({at, origin.x + offset, origin.y});
                 std::memcpy(&after, at, static_cast<size_t>(bpp));
-                row_changed |= before != after;
+                changes |= before ^ after;
                 bits &= bits - 1;
             }
         }
-        if (row_changed) changed.add(origin.y, origin.y + 1);
     }
+    return changes;
 }
 
 }  // namespace
@@ -97,7 +86,7 @@ void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
     const int64_t bytes_per_row = (w + 7) / 8;
     const int64_t top = t.y + window.first_row;
 
-    ChangedRows changed;
+    uint64_t changes = 0;
     ScreenLock lock;
     with_pixel_store(ctx, t.colour, [&](auto store) {
         for (int64_t i = first; i < last; ++i) {
@@ -108,12 +97,12 @@ void draw_builtin_text(const PlacedText &t, const FontInfo &font) {
             const uint8_t *glyph = font.data + t.chars[i] * h * bytes_per_row;
             const Cursor origin = cursor_at(ctx, static_cast<int>(cell + window.first_col),
                                             static_cast<int>(top));
-            put_glyph(ctx, store, glyph, bytes_per_row, window, origin, changed);
+            changes |= put_glyph(ctx, store, glyph, bytes_per_row, window, origin);
         }
     });
-    // Only rows that changed are shown again: a text drawn over itself on
-    // every frame costs the window nothing.
-    if (!changed.empty()) mark_rows_dirty(ctx, static_cast<int>(changed.first), static_cast<int>(changed.end - 1));
+    // A text drawn over itself, as a caption redrawn on every frame, leaves
+    // nothing to show again.
+    if (changes) mark_rows_dirty(ctx, static_cast<int>(top), static_cast<int>(t.y + window.end_row - 1));
 }
 
 extern "C" int gfx_draw_text(void *image, float x, float y, uint32_t flags,
