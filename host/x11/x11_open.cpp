@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "host/x11/x11_broken_pipe.h"
+
 namespace vq {
 
 namespace {
@@ -45,6 +47,7 @@ void finish_open(PendingOpen &pending, Display *display) {
 }
 
 void open_on_helper(const std::shared_ptr<PendingOpen> &pending) {
+    x11_hold_broken_pipe_here();
     open_here = pending.get();
     Display *display = XOpenDisplay(nullptr);
     open_here = nullptr;

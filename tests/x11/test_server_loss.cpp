@@ -12,11 +12,15 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include "gfx/core/context.h"
 #include "host/x11/x11_open.h"
+#include "host/x11/x11_platform.h"
 #include "vq/state.h"
 #include "vq/vq.h"
 #include "x11_screen.h"
+#include "x11_test_support.h"
 #include "xvfb_environment.h"
 
 namespace {
@@ -126,6 +130,56 @@ TEST_P(NewWindowAfterLoss, EndsTheHeldClose) {
 INSTANTIATE_TEST_SUITE_P(Drivers, NewWindowAfterLoss,
                          testing::Values(Driver{"GDI", 0}, Driver{nullptr, SF_OPENGL}),
                          [](const testing::TestParamInfo<Driver> &driver) { return std::string(driver.param.flags ? "OpenGL" : "GDI"); });
+
+// A server that ends between the moment a write is found possible and the
+// write itself breaks the pipe, and a broken pipe by default ends the
+// process. With the server stopped and the connection shut for writing,
+// every write meets that broken pipe at once: the display must be found
+// lost and the close key held, on either driver with a window thread and
+// whichever thread wrote, the window's own (the picture) or the program's
+// (the pointer).
+enum class Writer { window_thread, program_thread };
+
+class BrokenPipe : public testing::TestWithParam<std::tuple<const char *, Writer>> {};
+
+TEST_P(BrokenPipe, LosesTheDisplayAndTheProgramGoesOn) {
+    const auto [driver, writer] = GetParam();
+    SecondXvfb server;
+    ASSERT_FALSE(server.display().empty());
+    const std::string shared_display = std::getenv("DISPLAY");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("VORAV", driver, 1);
+    ASSERT_EQ(gfx_screen_sized(64, 64, 32, 1, 0, 0), VQ_OK);
+    setenv("DISPLAY", shared_display.c_str(), 1);
+    unsetenv("VORAV");
+    std::this_thread::sleep_for(200ms);  // the first exposure, and the window thread at rest
+
+    // Held from before the break, so that only the program's thread writes.
+    if (writer == Writer::program_thread) vq::lock_screen();
+    server.signal(SIGSTOP);
+    ASSERT_EQ(shutdown(ConnectionNumber(vq::x11_host_window().display), SHUT_WR), 0);
+    if (writer == Writer::program_thread) {
+        gfx_set_mouse(10, 10, -1, -1);
+        vq::unlock_screen();
+    } else {
+        vq::lock_screen();
+        gfx_state()->visible_buffer[0] ^= 0xFF;  // a row unlike the one shown
+        gfx_state()->dirty[0] = 1;
+        vq::unlock_screen();
+    }
+    EXPECT_EQ(next_key(3000ms), VQ_KEY_CLOSE);
+    server.signal(SIGCONT);  // the driver's other connections end as usual
+    gfx_screen(0, 0, 0, 0, 0);
+    EXPECT_EQ(gfx_state(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, BrokenPipe,
+                         testing::Combine(testing::Values("GDI", "DirectX"),
+                                          testing::Values(Writer::window_thread, Writer::program_thread)),
+                         [](const testing::TestParamInfo<BrokenPipe::ParamType> &case_info) {
+                             const bool window = std::get<1>(case_info.param) == Writer::window_thread;
+                             return std::string(std::get<0>(case_info.param)) + (window ? "WindowThread" : "ProgramThread");
+                         });
 
 // A stopped server takes the connection and never answers. The mode set
 // gives up after the open's limit, once for every driver and try, and falls

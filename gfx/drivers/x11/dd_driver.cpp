@@ -354,17 +354,17 @@ int *dd_fetch_modes(int depth, int *count) { return x11_screen_modes(depth, Mode
 
 const GfxDriver dd_driver{
     .name = "DirectX",
-    .init = dd_init,
-    .exit = dd_exit,
+    .init = X11Shielded<dd_init>::call,
+    .exit = X11Shielded<dd_exit>::call,
     .lock = win_lock,
     .unlock = win_unlock,
     .set_palette = win_set_palette,
-    .wait_vsync = dd_wait_vsync,
+    .wait_vsync = X11Shielded<dd_wait_vsync>::call,
     .get_mouse = win_get_mouse,
-    .set_mouse = win_set_mouse,
+    .set_mouse = X11Shielded<win_set_mouse>::call,
     .set_window_title = win_set_title,
-    .set_window_pos = win_set_pos,
-    .fetch_modes = dd_fetch_modes,
+    .set_window_pos = X11Shielded<win_set_pos>::call,
+    .fetch_modes = X11Shielded<dd_fetch_modes>::call,
 };
 
 }  // namespace vq

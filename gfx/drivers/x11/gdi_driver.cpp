@@ -258,17 +258,17 @@ int *gdi_fetch_modes(int depth, int *count) { return x11_screen_modes(depth, Mod
 
 const GfxDriver gdi_driver{
     .name = "GDI",
-    .init = gdi_init,
-    .exit = win_exit,
+    .init = X11Shielded<gdi_init>::call,
+    .exit = X11Shielded<win_exit>::call,
     .lock = win_lock,
     .unlock = win_unlock,
     .set_palette = win_set_palette,
     .wait_vsync = win_wait_vsync,
     .get_mouse = win_get_mouse,
-    .set_mouse = win_set_mouse,
+    .set_mouse = X11Shielded<win_set_mouse>::call,
     .set_window_title = win_set_title,
-    .set_window_pos = win_set_pos,
-    .fetch_modes = gdi_fetch_modes,
+    .set_window_pos = X11Shielded<win_set_pos>::call,
+    .fetch_modes = X11Shielded<gdi_fetch_modes>::call,
 };
 
 }  // namespace vq

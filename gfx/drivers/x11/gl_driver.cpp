@@ -238,18 +238,18 @@ void gl_use_library(const char *name) { library_name = name ? name : GLX_LIBRARY
 
 const GfxDriver gl_driver{
     .name = "OpenGL",
-    .init = gl_init,
-    .exit = gl_exit,
+    .init = X11Shielded<gl_init>::call,
+    .exit = X11Shielded<gl_exit>::call,
     .lock = lock_nothing,
     .unlock = unlock_nothing,
     .wait_vsync = win_wait_vsync,
     .get_mouse = win_get_mouse,
-    .set_mouse = win_set_mouse,
+    .set_mouse = X11Shielded<win_set_mouse>::call,
     .set_window_title = win_set_title,
-    .set_window_pos = win_set_pos,
-    .fetch_modes = gl_fetch_modes,
-    .flip = gl_flip,
-    .poll_events = gl_poll_events,
+    .set_window_pos = X11Shielded<win_set_pos>::call,
+    .fetch_modes = X11Shielded<gl_fetch_modes>::call,
+    .flip = X11Shielded<gl_flip>::call,
+    .poll_events = X11Shielded<gl_poll_events>::call,
 };
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 
 #include "gfx/drivers/bell_requests.h"
 #include "gfx/drivers/window_proc.h"
+#include "host/x11/x11_broken_pipe.h"
 #include "host/x11/x11_platform.h"
 #include "rt/bell.h"
 
@@ -47,6 +48,7 @@ bool x11_bell_ring_requested() {
 
 void x11_run_window_thread(WindowStartSignal *started, int (*window_init)(), void (*window_exit)(),
                            bool (*pass)()) {
+    x11_hold_broken_pipe_here();
     if (window_init() != 0 || !win_signal_started(started)) {
         window_exit();
         return;
