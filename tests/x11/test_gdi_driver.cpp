@@ -389,6 +389,31 @@ TEST_F(GdiDriver, NoModifierStaysHeldAfterAltEnterBackToAWindow) {
     }
 }
 
+// The program keeps drawing while Alt+Enter makes the window anew, to full
+// screen and back, on the window thread: the mode's state is shared only
+// under the display lock, and the window made last shows what was drawn.
+TEST_F(GdiDriver, DrawingGoesOnWhileAltEnterMakesTheWindowAnew) {
+    std::thread keys([] { run_with_display("xdotool key alt+Return sleep 0.4 key alt+Return"); });
+    TopWindow top;
+    bool full_screen_seen = false;
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+        const float y = static_cast<float>(n % 480);
+        gfx_line(nullptr, 0.0f, y, 639.0f, y, static_cast<uint32_t>(1 + n % 14), 0, 0xFFFF, COORD_ABS_ABS);
+        if (n % 20 == 0 && top_window(display_, &top) && top.width != 640) full_screen_seen = true;
+        std::this_thread::sleep_for(1ms);
+    }
+    keys.join();
+    EXPECT_TRUE(full_screen_seen);
+    gfx_line(nullptr, 10.0f, 20.0f, 200.0f, 100.0f, 4, 2, 0xFFFF, COORD_ABS_ABS);
+    RgbImage shown;
+    EXPECT_TRUE(eventually([&] {
+        if (!top_window(display_, &top) || top.width != 640) return false;
+        shown = grab_window(display_, top.id, 640, 480);
+        return shown.width == 640 && shown.rgb[(20 * 640 + 10) * 3] == 0xAA && shown.rgb[(100 * 640 + 200) * 3] == 0xAA;
+    })) << "a window of " << top.width << " pixels";
+}
+
 TEST(GdiDriverFlags, NoToggleKeepsTheWindow) {
     setenv("VORAV", "GDI", 1);
     ASSERT_EQ(gfx_screen(12, 0, 0, SF_NO_TOGGLE, 0), 0);
