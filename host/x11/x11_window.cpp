@@ -28,7 +28,7 @@ int note_io_error(Display *) {
     x11_open_io_error();
     return 0;
 }
-void mark_display_lost(Display *, void *lost) { *static_cast<bool *>(lost) = true; }
+void mark_display_lost(Display *, void *lost) { static_cast<X11LostFlag *>(lost)->mark(); }
 
 bool window_manager_present(Display *display) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

@@ -2,6 +2,7 @@
 // the thread that opened it), the window, its picture and the pointer.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -13,6 +14,24 @@ namespace vq {
 // Must run on the program's thread before any other thread touches Xlib;
 // later calls do nothing. Returns false when Xlib cannot do threads.
 bool x11_prepare_threads();
+
+// Marked by whichever thread's call finds the connection broken (Xlib
+// tells the thread that made the call) and read by the other users of the
+// window; copied with the window's record.
+class X11LostFlag {
+public:
+    X11LostFlag() = default;
+    X11LostFlag(const X11LostFlag &other) : marked_(other) {}
+    X11LostFlag &operator=(const X11LostFlag &other) {
+        marked_.store(other);
+        return *this;
+    }
+    operator bool() const { return marked_.load(); }
+    void mark() { marked_.store(true); }
+
+private:
+    std::atomic<bool> marked_{false};
+};
 
 struct X11Window {
     Display *display = nullptr;
@@ -33,7 +52,7 @@ struct X11Window {
     bool exposed = false;             // nothing is drawn before the first Expose
     bool cursor_hidden = false;
     bool pointer_grabbed = false;
-    bool lost = false;                // the connection to the display broke
+    X11LostFlag lost;                 // the connection to the display broke
     // A watched pause saw nothing arrive since the last pump, so the next
     // pump need not read the connection.
     bool quiet_since_pump = false;
