@@ -180,8 +180,9 @@ void convert_palette(const Blitter &blitter, const uint32_t *palette, uint32_t *
 }
 
 // The cache's lookup for this palette and converter, converted again only
-// when either differs from the last run's. The palette is compared whole,
-// so a colour changed by any means is taken up.
+// when either differs from the last run's (always for a cache that has no
+// converter yet). The palette is compared whole, so a colour changed by any
+// means is taken up.
 void settle_lookup(BlitLookupCache &cache, const Blitter &blitter, const uint32_t *palette) {
     if (cache.converter == blitter.convert_colour && std::memcmp(cache.palette, palette, sizeof cache.palette) == 0)
         return;
@@ -201,6 +202,8 @@ void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
     if (blitter.reads_expansion_table && !expansion_table) return;
     if (blitter.convert_colour && !state.device_palette) return;
 
+    // Without a cache of the caller's, a fresh one: its empty converter
+    // makes the first row convert the palette.
     BlitLookupCache local;
     BlitLookupCache &lookup = cache ? *cache : local;
     bool lookup_ready = false;
@@ -210,8 +213,7 @@ void blit_dirty_rows(const Blitter &blitter, const GfxState &state,
         if (!state.dirty[y]) continue;
         // The palette is taken up once per run, and only when a row needs it.
         if (blitter.convert_colour && !lookup_ready) {
-            if (cache) settle_lookup(lookup, blitter, state.device_palette);
-            else convert_palette(blitter, state.device_palette, local.lookup, local.planes);
+            settle_lookup(lookup, blitter, state.device_palette);
             lookup_ready = true;
         }
         const uint8_t *source = state.visible_buffer + ptrdiff_t(y) * state.pitch;

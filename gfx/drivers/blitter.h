@@ -94,8 +94,8 @@ inline constexpr int BLIT_EXPANSION_ENTRIES = 512;
 const Blitter *choose_blitter(const GfxState &state, uint32_t *expansion_table,
                               int destination_depth, int red_low);
 const Blitter *choose_color_keyed_blitter(const GfxState &state);
-//
-// `cache`, when given, keeps an indexed source's converted palette from one
+
+// Converts the dirty rows as Blitter::run does. `cache`, when given, keeps an indexed source's converted palette from one
 // run to the next: a run converts the 256 colours again only when the
 // palette or the converter changed since the run before.
 struct BlitLookupCache {
